@@ -1,0 +1,98 @@
+// Drenvik enciphers and deciphers short messages with a keystream the user makes by hand.
+//
+// Architecture, from the bottom up:
+//   cipher/  this header: the whole cipher as pure functions on byte strings. It links nothing
+//            but the standard library and knows nothing of windows, files or encodings.
+//   cli/     drenvik-cli, a line-by-line companion for scripts; decodes UTF-8 and calls in here.
+//   ui/      the window program: a Qt Widgets library (TForm1 main window, TForm2 About box)
+//            and an executable that is only the entry point.
+//
+// A Text is a std::string of bytes, one byte per typed character. Only 'A'..'Z' are letters;
+// 'a'..'z' become letters through PrepareText, and every other byte is a non-letter that
+// still takes up its position (and so consumes one keystream letter). Text from outside
+// arrives as Unicode code points and goes through TextFromCodePoints first.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace drenvik {
+
+struct AlphabetEntry {
+    char letter;
+    int value;
+};
+
+// A = 1 ... Z = 26: no letter is worth 0, so sums and differences stay in 1..26.
+inline constexpr std::array<AlphabetEntry, 26> Alphabet = [] {
+    std::array<AlphabetEntry, 26> table{};
+    for (int i = 0; i < 26; ++i) {
+        table[static_cast<std::size_t>(i)] = {static_cast<char>('A' + i), i + 1};
+    }
+    return table;
+}();
+
+// The value of a capital letter; none for every other byte, lower case included.
+constexpr std::optional<int> LetterValue(char ch) {
+    const auto* entry = std::find_if(Alphabet.begin(), Alphabet.end(),
+                                     [ch](const AlphabetEntry& e) { return e.letter == ch; });
+    return entry == Alphabet.end() ? std::nullopt : std::optional<int>(entry->value);
+}
+
+// The letter worth v; none outside 1..26.
+constexpr std::optional<char> ValueLetter(int v) {
+    const auto* entry = std::find_if(Alphabet.begin(), Alphabet.end(),
+                                     [v](const AlphabetEntry& e) { return e.value == v; });
+    return entry == Alphabet.end() ? std::nullopt : std::optional<char>(entry->letter);
+}
+
+// Capitals for 'a'..'z' (ASCII only, no locale), then every ' ' removed. Nothing else changes.
+std::string PrepareText(std::string_view text);
+// Appends "X" up to the next multiple of five letters.
+std::string PadMessage(std::string_view text);
+// Appends the keystream's own first characters up to the next multiple of five. A keystream of
+// one or two characters has fewer to copy than that, so it stays short of the multiple.
+std::string PadKeystream(std::string_view key);
+
+// One position of each direction, on values 1..26; both return 1..26 (never 0).
+constexpr int CombineEncrypt(int a, int b) {
+    int c = a + b;
+    if (c > 26) {
+        c -= 26;
+    }
+    return c;
+}
+
+constexpr int CombineDecrypt(int a, int b) {
+    if (a <= b) {
+        a += 26;
+    }
+    return a - b;
+}
+
+// The letters in groups of five, separated by single spaces; spaces in the input are skipped.
+std::string GroupInFives(std::string_view letters);
+
+// What the Encrypt and Decrypt buttons show. Positions whose message or keystream character is
+// no letter, and positions past the keystream's end, yield nothing. Decryption keeps the "X"
+// padding and does not group.
+std::string EncryptText(std::string_view messageText, std::string_view keyText);
+std::string DecryptText(std::string_view cipherText, std::string_view keyText);
+
+// EncryptText and DecryptText written as the plain sequence of the steps above. They are the
+// definition; the two above are tuned for long texts and must give the same result.
+std::string EncryptTextStepwise(std::string_view messageText, std::string_view keyText);
+std::string DecryptTextStepwise(std::string_view cipherText, std::string_view keyText);
+
+// The byte that stands for any character outside ASCII: no letter, no space, never changed by
+// PrepareText.
+inline constexpr char kForeignCharacter = '\x80';
+
+// One byte per code point: ASCII as it is, everything else kForeignCharacter. So a typed "é", an
+// emoji or a no-break space is one position that can never become a letter or be removed.
+std::string TextFromCodePoints(std::u32string_view codePoints);
+
+} // namespace drenvik
