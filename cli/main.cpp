@@ -1,0 +1,5 @@
+#include "drenvik/cli.h"
+
+int main(int argc, char** argv) {
+    return drenvik::cli::Main(argc, argv);
+}
