@@ -24,12 +24,20 @@ struct Options {
     Direction direction = Direction::Encrypt;
     std::string keyFile;
     std::string input{kStandardInput};
+
+    friend bool operator==(const Options&, const Options&) = default;
 };
 
-struct ShowHelp {};
-struct ShowVersion {};
+struct ShowHelp {
+    friend bool operator==(ShowHelp, ShowHelp) = default;
+};
+struct ShowVersion {
+    friend bool operator==(ShowVersion, ShowVersion) = default;
+};
 struct UsageError {
     std::string message;
+
+    friend bool operator==(const UsageError&, const UsageError&) = default;
 };
 
 using Request = std::variant<Options, ShowHelp, ShowVersion, UsageError>;
