@@ -1,0 +1,483 @@
+#include "forms.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+using drenvik::test::Fill;
+using drenvik::test::Find;
+using drenvik::test::Windows;
+
+namespace {
+
+// Long enough for a mnemonic's animated click (about 100 ms) to have landed if one was wrongly
+// triggered.
+constexpr int kSettleMs = 300;
+
+// Closes the About window from whatever event loop is running once it is up and active: a
+// button click blocks in exec(), a mnemonic opens it later from the test's own waiting loop.
+class AboutCloser : public QObject {
+public:
+    AboutCloser(QDialog* dialog, std::function<void(QDialog*)> close)
+        : dialog_(dialog), close_(std::move(close)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+        timer_.start();
+        clock_.start();
+    }
+
+    bool closedItself() const { return closedItself_; }
+    bool sawModal() const { return sawModal_; }
+
+private:
+    void Poll() {
+        if (!acted_ && dialog_->isVisible() && dialog_->isActiveWindow()) {
+            acted_ = true;
+            sawModal_ = QApplication::activeModalWidget() == dialog_;
+            close_(dialog_);
+        } else if (acted_ && !dialog_->isVisible()) {
+            closedItself_ = true;
+            timer_.stop();
+        } else if (clock_.elapsed() > 5000) {
+            // Never leave the test stuck in exec(); the caller sees closedItself() false.
+            timer_.stop();
+            dialog_->done(0);
+        }
+    }
+
+    QDialog* dialog_;
+    std::function<void(QDialog*)> close_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    bool acted_ = false;
+    bool closedItself_ = false;
+    bool sawModal_ = false;
+};
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<Windows> w;
+
+    void AddTypedAndSetRows(const char* name, const std::function<void(QTestData&)>& fill) {
+        for (bool typed : {true, false}) {
+            QTestData& row = QTest::addRow("%s, %s", name, typed ? "typed" : "set");
+            fill(row);
+            row << typed;
+        }
+    }
+
+private slots:
+    void init() {
+        w.emplace();
+        w->form1->show();
+        QVERIFY(QTest::qWaitForWindowActive(w->form1.get()));
+    }
+    void cleanup() { w.reset(); }
+
+    void encryptAndDecrypt_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("typed");
+        const QString key = QStringLiteral("skyfallwintergreen");
+        const auto add = [&](const char* name, const QString& message, const QString& k,
+                             const QString& button, const QString& expected) {
+            AddTypedAndSetRows(name,
+                               [&](QTestData& row) { row << message << k << button << expected; });
+        };
+        add("lower case with spaces, encrypted in groups", QStringLiteral("meet at noon"), key,
+            QStringLiteral("Button1"), QStringLiteral("FPDZB FZLXB"));
+        add("padded message", QStringLiteral("attack"), key, QStringLiteral("Button1"),
+            QStringLiteral("TESGD WJUGL"));
+        add("ciphertext with group spaces decrypts with its padding", QStringLiteral("TESGD WJUGL"),
+            key, QStringLiteral("Button2"), QStringLiteral("ATTACKXXXX"));
+        // One position each, taking one key letter: upper-casing or UTF-16 counting would not.
+        add("sharp s is one non-letter, not SS", QStringLiteral("a\u00dfb"),
+            QStringLiteral("BCDEFGH"), QStringLiteral("Button1"), QStringLiteral("CFCD"));
+        add("emoji is one non-letter, not two", QStringLiteral("a\U0001F600b"),
+            QStringLiteral("BCDEFGH"), QStringLiteral("Button1"), QStringLiteral("CFCD"));
+        add("message of spaces counts as filled and gives nothing", QStringLiteral("   "),
+            QStringLiteral("ABC"), QStringLiteral("Button1"), QString());
+        add("key of spaces decrypts to nothing", QStringLiteral("HELLO"), QStringLiteral("   "),
+            QStringLiteral("Button2"), QString());
+    }
+    void encryptAndDecrypt() {
+        QFETCH(QString, message);
+        QFETCH(QString, key);
+        QFETCH(QString, button);
+        QFETCH(QString, expected);
+        QFETCH(bool, typed);
+        Fill(w->Edit("Edit1"), message, typed);
+        Fill(w->Edit("Edit2"), key, typed);
+        w->Edit("Edit3")->setText(QStringLiteral("EARLIER RESULT"));
+
+        QTest::mouseClick(Find<QPushButton>(w->form1.get(), button.toLatin1().constData()),
+                          Qt::LeftButton);
+
+        QCOMPARE(w->Edit("Edit3")->text(), expected);
+        QCOMPARE(w->Edit("Edit1")->text(), message);
+        QCOMPARE(w->Edit("Edit2")->text(), key);
+    }
+
+    void emptyFieldChangesNothing_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("button");
+        QTest::addRow("encrypt, key empty") << "HELLO"
+                                            << ""
+                                            << "Button1";
+        QTest::addRow("encrypt, message empty") << ""
+                                                << "ABCDE"
+                                                << "Button1";
+        QTest::addRow("decrypt, key empty") << "HELLO"
+                                            << ""
+                                            << "Button2";
+        QTest::addRow("decrypt, message empty") << ""
+                                                << "ABCDE"
+                                                << "Button2";
+        QTest::addRow("encrypt, both empty") << ""
+                                             << ""
+                                             << "Button1";
+    }
+    void emptyFieldChangesNothing() {
+        QFETCH(QString, message);
+        QFETCH(QString, key);
+        QFETCH(QString, button);
+        w->Edit("Edit1")->setText(message);
+        w->Edit("Edit2")->setText(key);
+        w->Edit("Edit3")->setText(QStringLiteral("KEPT"));
+
+        QTest::mouseClick(Find<QPushButton>(w->form1.get(), button.toLatin1().constData()),
+                          Qt::LeftButton);
+
+        QCOMPARE(w->Edit("Edit1")->text(), message);
+        QCOMPARE(w->Edit("Edit2")->text(), key);
+        QCOMPARE(w->Edit("Edit3")->text(), QStringLiteral("KEPT"));
+    }
+
+    void clearAll_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("result");
+        QTest::addRow("all three filled") << "meet"
+                                          << "key"
+                                          << "IGOPT";
+        QTest::addRow("only Result filled") << ""
+                                            << ""
+                                            << "IGOPT";
+        QTest::addRow("all empty") << ""
+                                   << ""
+                                   << "";
+    }
+    void clearAll() {
+        QFETCH(QString, message);
+        QFETCH(QString, key);
+        QFETCH(QString, result);
+        w->Edit("Edit1")->setText(message);
+        w->Edit("Edit2")->setText(key);
+        w->Edit("Edit3")->setText(result);
+
+        QTest::mouseClick(w->Button("Button5"), Qt::LeftButton);
+
+        for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
+            QVERIFY2(w->Edit(name)->text().isEmpty(), name);
+        }
+    }
+
+    void mnemonicsWorkFromAnyControl_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("result");
+        const QString message = QStringLiteral("HELLO");
+        for (const char* focus : {"Edit1", "Edit2", "Edit3", "Button2"}) {
+            QTest::addRow("Alt+E in %s", focus) << focus << int(Qt::Key_E) << message << "IGOPT";
+            QTest::addRow("Alt+D in %s", focus) << focus << int(Qt::Key_D) << message << "GCIHJ";
+            QTest::addRow("Alt+C in %s", focus) << focus << int(Qt::Key_C) << ""
+                                                << "";
+        }
+    }
+    void mnemonicsWorkFromAnyControl() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(QString, message);
+        QFETCH(QString, result);
+        w->Edit("Edit1")->setText(QStringLiteral("HELLO"));
+        w->Edit("Edit2")->setText(QStringLiteral("ABCDE"));
+        w->Edit("Edit3")->setText(QStringLiteral("EARLIER"));
+        QWidget* target = Find<QWidget>(w->form1.get(), focus.toLatin1().constData());
+        target->setFocus();
+
+        QTest::keyClick(target, Qt::Key(key), Qt::AltModifier);
+
+        QTRY_COMPARE(w->Edit("Edit3")->text(), result);
+        QCOMPARE(w->Edit("Edit1")->text(), message);
+        QCOMPARE(w->Edit("Edit2")->text(), message.isEmpty() ? QString() : "ABCDE");
+        QCOMPARE(QApplication::focusWidget(), target);
+    }
+
+    void altLetterTypesNothing_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        for (const char* focus : {"Edit1", "Edit2", "Edit3"}) {
+            QTest::addRow("Alt+H (Help is disabled) in %s", focus) << focus << int(Qt::Key_H);
+            QTest::addRow("Alt+X (no mnemonic) in %s", focus) << focus << int(Qt::Key_X);
+            QTest::addRow("Alt+O (About's mnemonic) in %s", focus) << focus << int(Qt::Key_O);
+        }
+    }
+    void altLetterTypesNothing() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        w->Edit("Edit1")->setText(QStringLiteral("HELLO"));
+        w->Edit("Edit2")->setText(QStringLiteral("ABCDE"));
+        w->Edit("Edit3")->setText(QStringLiteral("EARLIER"));
+        QSignalSpy helpClicks(w->Button("Button3"), &QPushButton::clicked);
+        auto* target = Find<QLineEdit>(w->form1.get(), focus.toLatin1().constData());
+        target->setFocus();
+        target->setCursorPosition(2);
+
+        QTest::keyClick(target, Qt::Key(key), Qt::AltModifier);
+        QTest::mouseClick(w->Button("Button3"), Qt::LeftButton);
+        QTest::qWait(kSettleMs);
+
+        QCOMPARE(w->Edit("Edit1")->text(), QStringLiteral("HELLO"));
+        QCOMPARE(w->Edit("Edit2")->text(), QStringLiteral("ABCDE"));
+        QCOMPARE(w->Edit("Edit3")->text(), QStringLiteral("EARLIER"));
+        QCOMPARE(helpClicks.count(), 0);
+        QVERIFY(!w->form2->isVisible());
+    }
+
+    void enterAndSpace_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("result");
+        const int none = Qt::NoModifier;
+        const int keypad = Qt::KeypadModifier;
+        QTest::addRow("Enter in Message presses nothing")
+            << "Edit1" << int(Qt::Key_Return) << none << "EARLIER";
+        QTest::addRow("keypad Enter in Key presses nothing")
+            << "Edit2" << int(Qt::Key_Enter) << keypad << "EARLIER";
+        QTest::addRow("Enter in Result presses nothing")
+            << "Edit3" << int(Qt::Key_Return) << none << "EARLIER";
+        QTest::addRow("Enter on Encrypt") << "Button1" << int(Qt::Key_Return) << none << "IGOPT";
+        QTest::addRow("keypad Enter on Decrypt")
+            << "Button2" << int(Qt::Key_Enter) << keypad << "GCIHJ";
+        QTest::addRow("Space on Encrypt") << "Button1" << int(Qt::Key_Space) << none << "IGOPT";
+        QTest::addRow("Enter on Clear all") << "Button5" << int(Qt::Key_Return) << none << "";
+    }
+    void enterAndSpace() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, result);
+        w->Edit("Edit1")->setText(QStringLiteral("HELLO"));
+        w->Edit("Edit2")->setText(QStringLiteral("ABCDE"));
+        w->Edit("Edit3")->setText(QStringLiteral("EARLIER"));
+        QWidget* target = Find<QWidget>(w->form1.get(), focus.toLatin1().constData());
+        target->setFocus();
+
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        QCOMPARE(w->Edit("Edit3")->text(), result);
+    }
+
+    void tabOrder_data() {
+        QTest::addColumn<bool>("helpEnabled");
+        QTest::addColumn<QStringList>("order");
+        QTest::addRow("Help disabled is skipped")
+            << false
+            << QStringList{"Edit2", "Button1", "Button2", "Edit3", "Button4", "Button5", "Edit1"};
+        // Help cannot be enabled by the user; enabling it shows its place in the chain.
+        QTest::addRow("Help's place in the chain")
+            << true << QStringList{"Edit2",   "Button1", "Button2", "Edit3",
+                                   "Button3", "Button4", "Button5", "Edit1"};
+    }
+    void tabOrder() {
+        QFETCH(bool, helpEnabled);
+        QFETCH(QStringList, order);
+        w->Button("Button3")->setEnabled(helpEnabled);
+        w->Edit("Edit1")->setFocus();
+        QStringList visited;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, order);
+    }
+
+    void noLengthLimit_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addRow("Message") << "Edit1";
+        QTest::addRow("Key") << "Edit2";
+    }
+    void noLengthLimit() {
+        QFETCH(QString, field);
+        // Past the toolkit's usual cap of 32767 both by setting and by typing on.
+        auto* edit = Find<QLineEdit>(w->form1.get(), field.toLatin1().constData());
+        edit->setText(QString(40000, QLatin1Char('A')));
+        edit->setFocus();
+        edit->end(false);
+        QTest::keyClicks(edit, QStringLiteral("BC"));
+        QCOMPARE(edit->text().size(), 40002);
+    }
+
+    void longResultIsNotCut() {
+        w->Edit("Edit1")->setText(QString(40000, QLatin1Char('A')));
+        w->Edit("Edit2")->setText(QString(40000, QLatin1Char('A')));
+        QTest::mouseClick(w->Button("Button1"), Qt::LeftButton);
+        // 8000 groups of five and the 7999 spaces between them.
+        QCOMPARE(w->Edit("Edit3")->text().size(), 47999);
+        QVERIFY(w->Edit("Edit3")->text().endsWith(QStringLiteral(" BBBBB")));
+    }
+
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("Message label") << "Label1" << QRect(8, 8, 44, 14) << "Message";
+        QTest::addRow("Key label") << "Label2" << QRect(8, 56, 19, 14) << "Key";
+        QTest::addRow("Result label") << "Label3" << QRect(8, 144, 30, 14) << "Result";
+        QTest::addRow("Message") << "Edit1" << QRect(8, 24, 257, 22) << "";
+        QTest::addRow("Key") << "Edit2" << QRect(8, 72, 257, 22) << "";
+        QTest::addRow("Result") << "Edit3" << QRect(8, 160, 257, 22) << "";
+        QTest::addRow("Encrypt") << "Button1" << QRect(8, 112, 75, 22) << "&Encrypt";
+        QTest::addRow("Decrypt") << "Button2" << QRect(104, 112, 75, 22) << "&Decrypt";
+        QTest::addRow("Help") << "Button3" << QRect(208, 200, 57, 22) << "&Help";
+        QTest::addRow("About") << "Button4" << QRect(8, 200, 73, 22) << "&About";
+        QTest::addRow("Clear all") << "Button5" << QRect(104, 200, 75, 22) << "&Clear all";
+    }
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QRect, rect);
+        QFETCH(QString, text);
+        auto* control = Find<QWidget>(w->form1.get(), name.toLatin1().constData());
+        QCOMPARE(control->geometry(), rect);
+        QCOMPARE(control->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(control->font().pointSize(), 8);
+        QCOMPARE(control->property("text").toString(), text);
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            QVERIFY(!button->isDefault());
+        }
+    }
+
+    void labelsNameTheirFields_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("Message") << "Label1"
+                                 << "Edit1"
+                                 << "Message";
+        QTest::addRow("Key") << "Label2"
+                             << "Edit2"
+                             << "Key";
+        QTest::addRow("Result") << "Label3"
+                                << "Edit3"
+                                << "Result";
+    }
+    void labelsNameTheirFields() {
+        QFETCH(QString, label);
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        auto* edit = Find<QLineEdit>(w->form1.get(), field.toLatin1().constData());
+        QCOMPARE(Find<QLabel>(w->form1.get(), label.toLatin1().constData())->buddy(), edit);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+
+    void window() {
+        drenvik::TForm1& form = *w->form1;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Drenvik"));
+        QCOMPARE(form.size(), QSize(276, 231));
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        const Qt::WindowFlags flags = form.windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        const QFontInfo face(form.font());
+        QVERIFY2(face.family() == "Arial" || face.family() == "Liberation Sans",
+                 qPrintable(face.family()));
+        QVERIFY(w->Edit("Edit3")->isReadOnly());
+        QVERIFY(!w->Button("Button3")->isEnabled());
+        for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
+            QVERIFY2(w->Edit(name)->text().isEmpty(), name);
+        }
+    }
+
+    void aboutOpensAndCloses_data() {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addRow("About clicked, OK clicked") << "click"
+                                                   << "OK click";
+        QTest::addRow("Alt+A from Message, Alt+O") << "Alt+A"
+                                                   << "Alt+O";
+        QTest::addRow("Enter on About, close box") << "Enter"
+                                                   << "close box";
+        QTest::addRow("Space on About, Escape") << "Space"
+                                                << "Escape";
+        QTest::addRow("Alt+A from Message, Enter on OK") << "Alt+A"
+                                                         << "Enter";
+    }
+    void aboutOpensAndCloses() {
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        w->Edit("Edit1")->setText(QStringLiteral("HELLO"));
+        w->Edit("Edit2")->setText(QStringLiteral("ABCDE"));
+        w->Edit("Edit3")->setText(QStringLiteral("EARLIER"));
+        QPushButton* about = w->Button("Button4");
+
+        // Twice: the second showing must be the same window, working the same way.
+        for (int round = 0; round < 2; ++round) {
+            AboutCloser closer(w->form2, [close](QDialog* dialog) {
+                QPushButton* ok = Find<QPushButton>(dialog, "Button1");
+                if (close == "OK click") {
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                } else if (close == "Alt+O") {
+                    QTest::keyClick(ok, Qt::Key_O, Qt::AltModifier);
+                } else if (close == "Escape") {
+                    QTest::keyClick(ok, Qt::Key_Escape);
+                } else if (close == "Enter") {
+                    QTest::keyClick(ok, Qt::Key_Return);
+                } else {
+                    dialog->windowHandle()->close();
+                }
+            });
+            if (open == "click") {
+                QTest::mouseClick(about, Qt::LeftButton);
+            } else if (open == "Alt+A") {
+                w->Edit("Edit1")->setFocus();
+                QTest::keyClick(w->Edit("Edit1"), Qt::Key_A, Qt::AltModifier);
+            } else {
+                about->setFocus();
+                QTest::keyClick(about, open == "Enter" ? Qt::Key_Return : Qt::Key_Space);
+            }
+            QTRY_VERIFY(closer.closedItself());
+            QVERIFY(closer.sawModal());
+            QTRY_VERIFY(w->form1->isActiveWindow());
+        }
+
+        QCOMPARE(w->form1->findChildren<drenvik::TForm2*>().size(), 1);
+        QCOMPARE(w->Edit("Edit1")->text(), QStringLiteral("HELLO"));
+        QCOMPARE(w->Edit("Edit2")->text(), QStringLiteral("ABCDE"));
+        QCOMPARE(w->Edit("Edit3")->text(), QStringLiteral("EARLIER"));
+        // Still usable from the keyboard: mnemonics only reach the active window.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        QTRY_COMPARE(w->Edit("Edit3")->text(), QStringLiteral("IGOPT"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,38 @@
+// The window program: each window is a Designer form (main.ui, aboutf.ui) holding every control,
+// its rectangle, font, caption and the tab order, plus a thin class that inherits the generated
+// form privately and adds the click handlers. The handlers hand the fields' text to the cipher
+// core and show what comes back; RunApplication (startup.h) creates the windows and runs the loop.
+#pragma once
+
+#include "ui_main.h"
+
+#include <QWidget>
+
+class QEvent;
+
+namespace drenvik {
+
+class TForm2;
+
+class TForm1 : public QWidget, private Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // The About window shown by Button4; created after this one and owned by the caller.
+    void SetAboutWindow(TForm2& form) { Form2 = &form; }
+
+    void Button1Click();
+    void Button2Click();
+    void Button5Click();
+    void Button4Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TForm2* Form2 = nullptr;
+};
+
+} // namespace drenvik

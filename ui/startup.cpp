@@ -1,0 +1,43 @@
+#include "startup.h"
+
+#include "aboutf.h"
+#include "main.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QString>
+#include <string>
+
+// Resources of a static library are only linked in when something names them.
+static void InitResources() {
+    Q_INIT_RESOURCE(drenvik);
+}
+
+namespace drenvik {
+
+int RunApplication(const char* programName) {
+    InitResources();
+    std::string name = programName;
+    int argc = 1;
+    char* argv[] = {name.data(), nullptr};
+    QApplication app(argc, argv);
+    // The application name, not the display name: a display name would be appended to every
+    // caption, and the About window's is "About..." alone.
+    QApplication::setApplicationName(QStringLiteral("Drenvik"));
+    QApplication::setApplicationVersion(QStringLiteral(DRENVIK_FILE_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(DRENVIK_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" DRENVIK_APP_ID ".png")));
+
+    TForm1 Form1;
+    TForm2 Form2(&Form1);
+    Form1.SetAboutWindow(Form2);
+
+    const QRect area = Form1.screen()->availableGeometry();
+    Form1.move(area.center() - Form1.rect().center());
+    Form1.show();
+    return QApplication::exec();
+}
+
+} // namespace drenvik
