@@ -28,68 +28,96 @@ bool IsKeyOnCommandLine(std::string_view arg) {
     return arg == "--key" || arg.starts_with("--key=");
 }
 
-} // namespace
-
-Request ParseArguments(std::span<const std::string_view> args) {
-    std::optional<Direction> direction;
-    std::optional<std::string> keyFile;
-    std::optional<std::string> input;
-    bool optionsEnded = false;
-
-    for (std::size_t i = 0; i < args.size(); ++i) {
+// The arguments seen so far. Each step returns the request that ends parsing early, if any.
+class Parser {
+public:
+    std::optional<Request> Option(std::span<const std::string_view> args, std::size_t& i) {
         const std::string_view arg = args[i];
-        if (!optionsEnded && LooksLikeOption(arg)) {
-            if (arg == "--") {
-                optionsEnded = true;
-            } else if (arg == "--help") {
-                return ShowHelp{};
-            } else if (arg == "--version") {
-                return ShowVersion{};
-            } else if (arg == kKeyFileOption || arg.starts_with("--key-file=")) {
-                std::string_view value;
-                if (arg == kKeyFileOption) {
-                    if (i + 1 == args.size()) {
-                        return UsageError{"option '--key-file' needs a file name"};
-                    }
-                    value = args[++i];
-                } else {
-                    value = arg.substr(kKeyFileOption.size() + 1);
-                }
-                if (value.empty()) {
-                    return UsageError{"option '--key-file' needs a file name"};
-                }
-                if (keyFile) {
-                    return UsageError{"option '--key-file' given more than once"};
-                }
-                keyFile = std::string(value);
-            } else if (IsKeyOnCommandLine(arg)) {
-                return UsageError{"the key is never taken from the command line; use --key-file"};
-            } else {
-                return UsageError{"unknown option " + Quoted(arg)};
+        if (arg == "--help") {
+            return ShowHelp{};
+        }
+        if (arg == "--version") {
+            return ShowVersion{};
+        }
+        if (arg == kKeyFileOption || arg.starts_with("--key-file=")) {
+            std::optional<std::string_view> value;
+            if (arg != kKeyFileOption) {
+                value = arg.substr(kKeyFileOption.size() + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
             }
-        } else if (!direction) {
-            direction = DirectionNamed(arg);
-            if (!direction) {
+            return KeyFile(value);
+        }
+        if (IsKeyOnCommandLine(arg)) {
+            return UsageError{"the key is never taken from the command line; use --key-file"};
+        }
+        return UsageError{"unknown option " + Quoted(arg)};
+    }
+
+    std::optional<Request> Operand(std::string_view arg) {
+        if (!direction_) {
+            direction_ = DirectionNamed(arg);
+            if (!direction_) {
                 return UsageError{"unknown command " + Quoted(arg)};
             }
-        } else if (!input) {
-            input = std::string(arg);
+        } else if (!input_) {
+            input_ = std::string(arg);
         } else {
             return UsageError{"unexpected argument " + Quoted(arg)};
         }
+        return std::nullopt;
     }
 
-    if (!direction) {
-        return UsageError{"no command given"};
+    [[nodiscard]] Request Finish() const {
+        if (!direction_) {
+            return UsageError{"no command given"};
+        }
+        if (!keyFile_) {
+            return UsageError{"no --key-file given"};
+        }
+        Options options{*direction_, *keyFile_, input_.value_or(std::string(kStandardInput))};
+        if (options.keyFile == kStandardInput && options.input == kStandardInput) {
+            return UsageError{"the key and the input cannot both come from standard input"};
+        }
+        return options;
     }
-    if (!keyFile) {
-        return UsageError{"no --key-file given"};
+
+private:
+    std::optional<Request> KeyFile(std::optional<std::string_view> value) {
+        if (!value || value->empty()) {
+            return UsageError{"option '--key-file' needs a file name"};
+        }
+        if (keyFile_) {
+            return UsageError{"option '--key-file' given more than once"};
+        }
+        keyFile_ = std::string(*value);
+        return std::nullopt;
     }
-    Options options{*direction, *keyFile, input.value_or(std::string(kStandardInput))};
-    if (options.keyFile == kStandardInput && options.input == kStandardInput) {
-        return UsageError{"the key and the input cannot both come from standard input"};
+
+    std::optional<Direction> direction_;
+    std::optional<std::string> keyFile_;
+    std::optional<std::string> input_;
+};
+
+} // namespace
+
+Request ParseArguments(std::span<const std::string_view> args) {
+    Parser parser;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::optional<Request> early;
+        if (optionsEnded || !LooksLikeOption(args[i])) {
+            early = parser.Operand(args[i]);
+        } else if (args[i] == "--") {
+            optionsEnded = true;
+        } else {
+            early = parser.Option(args, i);
+        }
+        if (early) {
+            return *early;
+        }
     }
-    return options;
+    return parser.Finish();
 }
 
 std::string HelpText() {

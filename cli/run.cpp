@@ -26,7 +26,8 @@ std::string Reason(int error) {
 }
 
 struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    // Only ever read from, so closing cannot lose anything.
+    void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
@@ -121,7 +122,7 @@ std::optional<Failure> Transform(const Options& options, const Streams& streams)
     }
     if (reader.Error() != 0) {
         // The lines before the failure were handled: they still go out, whole.
-        std::fflush(streams.out);
+        static_cast<void>(std::fflush(streams.out));
         return Failure{kExitFailure, "cannot read " + name + ": " + Reason(reader.Error())};
     }
     return Flush(streams.out);

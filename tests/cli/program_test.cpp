@@ -27,7 +27,7 @@ struct Outcome {
 };
 
 struct Pipe {
-    std::array<int, 2> fds{-1, -1};
+    std::array<int, 2> fds{-1, -1}; // NOLINT(misc-non-private-member-variables-in-classes)
     Pipe() {
         if (pipe2(fds.data(), O_CLOEXEC) != 0) {
             ADD_FAILURE() << "pipe2: " << std::strerror(errno);
@@ -112,7 +112,8 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::string& inpu
             break;
         }
         if ((fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-            const ssize_t n = write(in.Write(), input.data() + written, input.size() - written);
+            const std::string_view rest = std::string_view(input).substr(written);
+            const ssize_t n = write(in.Write(), rest.data(), rest.size());
             if (n > 0) {
                 written += static_cast<std::size_t>(n);
             }
@@ -171,11 +172,11 @@ protected:
     // "@name" stands for a file in the test directory, "@" for the directory itself.
     static std::string Resolve(const std::string& text) {
         std::string resolved;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '@') {
+        for (const char c : text) {
+            if (c == '@') {
                 resolved += (dir_ / "").string();
             } else {
-                resolved += text[i];
+                resolved += c;
             }
         }
         return resolved;
