@@ -1,5 +1,8 @@
 #include "aboutf.h"
 
+#include "labels.h"
+
+#include <QFontInfo>
 #include <QScreen>
 #include <QStringList>
 
@@ -10,13 +13,17 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    // Where the bitmap face is missing, a face with its metrics keeps the texts inside their
-    // rectangles; Qt tries the families in order.
-    QFont face = font();
-    face.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial")});
-    setFont(face);
+    // Where the bitmap face is missing, fontconfig would stand in its default sans, which is
+    // too wide for the rectangles; a face of about the same metrics keeps the texts inside.
+    if (!QFontInfo(font()).exactMatch()) {
+        QFont face = font();
+        face.setFamily(QStringLiteral("Arial"));
+        setFont(face);
+    }
     Label1->setText(Label1->text().arg(QStringLiteral(DRENVIK_PRODUCT_VERSION)));
+    for (QLabel* label : {Label1, Label3, Label7, Label5, Label6}) {
+        WidenToText(*label);
+    }
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 }
 
@@ -27,8 +34,9 @@ void TForm2::Button1Click() {
 void TForm2::setVisible(bool visible) {
     if (visible && !isVisible()) {
         const QWidget* anchor = parentWidget() != nullptr ? parentWidget() : this;
-        const QRect area = anchor->screen()->availableGeometry();
-        move(area.center() - rect().center());
+        QRect frame = frameGeometry();
+        frame.moveCenter(anchor->screen()->availableGeometry().center());
+        move(frame.topLeft());
     }
     QDialog::setVisible(visible);
 }

@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "aboutf.h"
+#include "labels.h"
 
 #include <QKeyEvent>
 #include <QString>
@@ -28,6 +29,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    for (QLabel* label : {Label1, Label2, Label3}) {
+        WidenToText(*label);
+    }
     for (QLineEdit* field : {Edit1, Edit2, Edit3}) {
         field->installEventFilter(this);
     }

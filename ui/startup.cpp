@@ -34,8 +34,9 @@ int RunApplication(const char* programName) {
     TForm2 Form2(&Form1);
     Form1.SetAboutWindow(Form2);
 
-    const QRect area = Form1.screen()->availableGeometry();
-    Form1.move(area.center() - Form1.rect().center());
+    QRect frame = Form1.frameGeometry();
+    frame.moveCenter(Form1.screen()->availableGeometry().center());
+    Form1.move(frame.topLeft());
     Form1.show();
     return QApplication::exec();
 }

@@ -1,0 +1,90 @@
+// Runs the real start-up. Its loop is the one the checks run in: they are started from a routine
+// the application object calls while it is being built, and they end by closing Form1, which
+// has to end the loop and so return from RunApplication.
+#include "aboutf.h"
+#include "main.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+
+namespace {
+
+int checksResult = -1;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+    static drenvik::TForm1* Form1() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* form = qobject_cast<drenvik::TForm1*>(widget)) {
+                return form;
+            }
+        }
+        return nullptr;
+    }
+
+private slots:
+    void argumentsAreIgnored() {
+        QCOMPARE(QCoreApplication::arguments(), QStringList{QStringLiteral("drenvik")});
+    }
+
+    void applicationIdentity() {
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Drenvik"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Drenvik"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.drenvik"));
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.pixmap(32, 32).size(), QSize(32, 32));
+    }
+
+    void mainWindowShownCentredAboutHidden() {
+        drenvik::TForm1* form1 = Form1();
+        QVERIFY(form1 != nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(form1));
+        QCOMPARE(form1->objectName(), QStringLiteral("Form1"));
+        const QPoint offset =
+            form1->frameGeometry().center() - form1->screen()->availableGeometry().center();
+        QVERIFY(std::abs(offset.x()) <= 8 && std::abs(offset.y()) <= 8);
+        const auto abouts = form1->findChildren<drenvik::TForm2*>();
+        QCOMPARE(abouts.size(), 1);
+        QCOMPARE(abouts.first()->objectName(), QStringLiteral("Form2"));
+        QVERIFY(!abouts.first()->isVisible());
+        QCOMPARE(QApplication::topLevelWidgets().size(), 2);
+    }
+};
+
+void RunChecks() {
+    // Zero delay: the first event the loop handles, after the window has been shown.
+    QTimer::singleShot(0, [] {
+        StartupTest checks;
+        char name[] = "drenvik_startup_test";
+        char* argv[] = {name, nullptr};
+        checksResult = QTest::qExec(&checks, 1, argv);
+        // About was created but stays hidden: closing the main window alone must end the loop.
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<drenvik::TForm1*>(widget) != nullptr) {
+                widget->close();
+            }
+        }
+        // Should the loop not end, fail rather than hang.
+        QTimer::singleShot(5000, [] { std::exit(3); });
+    });
+}
+
+} // namespace
+
+int main() {
+    qAddPreRoutine(RunChecks);
+    const int loopResult = drenvik::RunApplication("drenvik");
+    if (checksResult != 0) {
+        return checksResult < 0 ? 2 : checksResult;
+    }
+    return loopResult;
+}
+
+#include "startup_test.moc"
