@@ -151,11 +151,11 @@ Exit status:
   2  the command line was wrong, or the key is empty
 
 Examples:
-  printf 'QWERTYUIOPASDFG\n' > key.txt
-  echo 'attack at dawn' | drenvik-cli encrypt --key-file key.txt
-      RQYSW JVCSQ XGBDE
-  echo 'RQYSW JVCSQ XGBDE' | drenvik-cli decrypt --key-file key.txt
-      ATTACKATDAWNXXX
+  $ printf 'QWERTYUIOPASDFG\n' > key.txt
+  $ echo 'attack at dawn' | drenvik-cli encrypt --key-file key.txt
+  RQYSW JVCSQ XGBDE
+  $ echo 'RQYSW JVCSQ XGBDE' | drenvik-cli decrypt --key-file key.txt
+  ATTACKATDAWNXXX
 
 Report bugs to <bugs@drenvik.example.org>.
 )";

@@ -157,6 +157,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         // A keystream of Z leaves every letter as it is, so results can be read off the input.
+        Write("qwerty", "QWERTYUIOPASDFG\n");
         Write("zkey", std::string(40, 'Z') + "\n");
         Write("abcde", "ABCDE\r\nsecond line is not the key\n");
         Write("emptykey", "");
@@ -219,6 +220,14 @@ const std::vector<std::string> kDecryptZ{"decrypt", "--key-file", "@zkey"};
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramLinesTest,
     testing::Values(
+        LineCase{"WorkedExampleEncrypt",
+                 {"encrypt", "--key-file", "@qwerty"},
+                 "attack at dawn\n",
+                 "RQYSW JVCSQ XGBDE\n"},
+        LineCase{"WorkedExampleDecrypt",
+                 {"decrypt", "--key-file", "@qwerty"},
+                 "RQYSW JVCSQ XGBDE\n",
+                 "ATTACKATDAWNXXX\n"},
         LineCase{"EachLineIsOneMessage", kEncryptZ, "attack at dawn\nhi\n",
                  "ATTAC KATDA WNXXX\nHIXXX\n"},
         LineCase{"DecryptKeepsPadding", kDecryptZ, "ATTAC KATDA WNXXX\n", "ATTACKATDAWNXXX\n"},
@@ -341,6 +350,9 @@ TEST_F(ProgramTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(FirstLine(help.out), "Usage: drenvik-cli encrypt --key-file KEYFILE [INPUT]");
     EXPECT_NE(help.out.find("\nExamples:\n"), std::string::npos);
+    // The worked example's results, as the WorkedExample rows produce them.
+    EXPECT_NE(help.out.find("\n  RQYSW JVCSQ XGBDE\n"), std::string::npos);
+    EXPECT_NE(help.out.find("\n  ATTACKATDAWNXXX\n"), std::string::npos);
     EXPECT_EQ(help.err, "");
 
     const Outcome version = Run({"--version"}, "");
