@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QLabel>
-
 #include <algorithm>
 
 namespace drenvik {

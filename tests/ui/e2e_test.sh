@@ -71,6 +71,11 @@ case "$actions" in
   *_NET_WM_ACTION_MINIMIZE*) ;;
   *) fail "the window manager offers no minimise: $actions" ;;
 esac
+# The functions field of the Motif hints, where a window says what it lets the user do.
+mwm_minimize=8
+mwm_maximize=16
+motif_functions() { xprop -id "$1" _MOTIF_WM_HINTS | awk -F'[=,]' '{ gsub(/ /, "", $3); print $3 }'; }
+(($(motif_functions "$wid") & mwm_maximize)) && fail "the main window asks for a maximise function"
 
 xdotool windowactivate --sync "$wid"
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
@@ -94,6 +99,13 @@ xdotool key alt+a
 about=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$program_pid" --name '^About\.\.\.$' |
   head -n1) || fail "About did not open"
 wait_for sh -c "[ \"\$(xdotool getactivewindow)\" = $about ]" || fail "About is not active"
+about_actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
+case "$about_actions" in
+  *MAXIMIZE*) fail "the window manager offers to maximise About: $about_actions" ;;
+esac
+# openbox keeps offering to minimise whatever the window asks, so check what About asks for.
+(($(motif_functions "$about") & (mwm_minimize | mwm_maximize))) &&
+  fail "About asks for a minimise or maximise function"
 xdotool key alt+o
 wait_for sh -c "! xdotool search --all --onlyvisible --pid $program_pid --name '^About'" ||
   fail "Alt+O did not close About"
