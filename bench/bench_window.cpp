@@ -42,7 +42,7 @@ void EncryptInWindow(benchmark::State& state) {
     key->setText(TypedText(state.range(0), 11));
 
     const auto windowStart = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         result->clear();
         encrypt->click();
         result->repaint();
@@ -69,7 +69,7 @@ BENCHMARK(EncryptInWindow)
 void EncryptCoreAlone(benchmark::State& state) {
     const std::string message = CoreText(TypedText(state.range(0), 0));
     const std::string key = CoreText(TypedText(state.range(0), 11));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(drenvik::EncryptText(message, key));
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -81,7 +81,7 @@ BENCHMARK(EncryptCoreAlone)
     ->Unit(benchmark::kMillisecond);
 
 void CreateWindows(benchmark::State& state) {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         drenvik::TForm1 form1;
         drenvik::TForm2 form2(&form1);
         form1.SetAboutWindow(form2);
@@ -92,7 +92,7 @@ void CreateWindows(benchmark::State& state) {
 BENCHMARK(CreateWindows)->Unit(benchmark::kMillisecond);
 
 void CreateBareWindow(benchmark::State& state) {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         QWidget window;
         window.resize(276, 231);
         window.show();

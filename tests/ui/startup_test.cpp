@@ -60,7 +60,9 @@ private slots:
 
 void RunChecks() {
     // Zero delay: the first event the loop handles, after the window has been shown.
-    QTimer::singleShot(0, [] {
+    auto* start = new QTimer(qApp);
+    start->setSingleShot(true);
+    QObject::connect(start, &QTimer::timeout, start, [] {
         StartupTest checks;
         char name[] = "drenvik_startup_test";
         char* argv[] = {name, nullptr};
@@ -72,8 +74,11 @@ void RunChecks() {
             }
         }
         // Should the loop not end, fail rather than hang.
-        QTimer::singleShot(5000, [] { std::exit(3); });
+        auto* watchdog = new QTimer(qApp);
+        QObject::connect(watchdog, &QTimer::timeout, watchdog, [] { std::exit(3); });
+        watchdog->start(5000);
     });
+    start->start(0);
 }
 
 } // namespace
