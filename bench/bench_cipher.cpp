@@ -1,1 +1,243 @@
-int main() {}
+// EncryptText and DecryptText in MB/s of message at 1 KB, 1 MB and 16 MB, on letters-only text
+// and on typed-looking text, beside two references measured in the same run: std::memcpy of the
+// same size and a byte-table loop (out[i] = table[in[i]]), the practical limit for a scalar
+// per-byte transform. The references write into a buffer allocated once; EncryptText and
+// DecryptText allocate their result on every call, as callers see them.
+//
+// After the runs it prints the ratios the core is held to, from each benchmark's best repetition:
+//   encryption of letters at 16 MB / byte table at 16 MB  >= 0.5
+//   encryption of typed text at 16 MB / byte table        >= 0.2
+//   each of our functions at 16 MB / the same at 1 MB     >= 0.8
+#include "drenvik/cipher.h"
+
+#include <algorithm>
+#include <array>
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum class Kind { Letters, Typed, Grouped };
+
+std::string Letters(std::mt19937& rng, std::size_t size) {
+    std::uniform_int_distribution<int> letter(0, 25);
+    std::string text(size, 'A');
+    for (char& ch : text) {
+        ch = static_cast<char>('A' + letter(rng));
+    }
+    return text;
+}
+
+// Words of two to nine lower-case letters, some capitalised, between single spaces, with a
+// comma, full stop or other punctuation after about one word in six, and the odd number.
+std::string Typed(std::mt19937& rng, std::size_t size) {
+    static constexpr std::string_view kPunctuation = ",,,...!?;:'-";
+    std::uniform_int_distribution<int> letter(0, 25);
+    std::uniform_int_distribution<int> wordLength(2, 9);
+    std::uniform_int_distribution<int> dice(0, 11);
+    std::string text;
+    text.reserve(size + 16);
+    while (text.size() < size) {
+        const int length = wordLength(rng);
+        const bool number = dice(rng) == 0;
+        for (int i = 0; i < length; ++i) {
+            if (number) {
+                text += static_cast<char>('0' + letter(rng) % 10);
+            } else {
+                const bool capital = i == 0 && dice(rng) < 3;
+                text += static_cast<char>((capital ? 'A' : 'a') + letter(rng));
+            }
+        }
+        if (dice(rng) < 2) {
+            text += kPunctuation[static_cast<std::size_t>(dice(rng)) % kPunctuation.size()];
+        }
+        text += ' ';
+    }
+    text.resize(size);
+    return text;
+}
+
+struct Input {
+    std::string text;
+    std::string key; // letters only, as long as the text
+};
+
+// Inputs are made once per kind and size: a 16 MB text takes longer to make than to encrypt.
+const Input& InputFor(Kind kind, std::size_t size) {
+    static std::map<std::pair<Kind, std::size_t>, Input> inputs;
+    auto [it, made] = inputs.try_emplace({kind, size});
+    if (made) {
+        std::mt19937 rng(static_cast<std::uint32_t>(size) * 3 + static_cast<std::uint32_t>(kind));
+        Input& input = it->second;
+        input.key = Letters(rng, size);
+        if (kind == Kind::Typed) {
+            input.text = Typed(rng, size);
+        } else if (kind == Kind::Letters) {
+            input.text = Letters(rng, size);
+        } else {
+            // Real ciphertext: letters in groups of five, cut to the size.
+            input.text = drenvik::EncryptText(Letters(rng, size), input.key);
+            input.text.resize(size);
+        }
+    }
+    return it->second;
+}
+
+using Operation = std::string (*)(std::string_view, std::string_view);
+
+void Run(benchmark::State& state, Operation operation, Kind kind) {
+    const Input& input = InputFor(kind, static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string result = operation(input.text, input.key);
+        benchmark::DoNotOptimize(result.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_EncryptText(benchmark::State& state, Kind kind) {
+    Run(state, drenvik::EncryptText, kind);
+}
+void BM_DecryptText(benchmark::State& state, Kind kind) {
+    Run(state, drenvik::DecryptText, kind);
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    const Input& input = InputFor(Kind::Letters, static_cast<std::size_t>(state.range(0)));
+    std::vector<char> out(input.text.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), input.text.data(), input.text.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ByteTable(benchmark::State& state) {
+    const Input& input = InputFor(Kind::Letters, static_cast<std::size_t>(state.range(0)));
+    std::array<unsigned char, 256> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        table[i] = static_cast<unsigned char>((i * 7 + 3) & 0xFF); // any table will do
+    }
+    benchmark::DoNotOptimize(table.data()); // not a constant the compiler could fold
+    std::vector<unsigned char> out(input.text.size());
+    const auto* in = reinterpret_cast<const unsigned char*>(input.text.data());
+    const std::size_t size = input.text.size();
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < size; ++i) {
+            out[i] = table[in[i]];
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+constexpr std::int64_t kSmall = 1 << 10;
+constexpr std::int64_t kMedium = 1 << 20;
+constexpr std::int64_t kLarge = 16 << 20;
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Memcpy)->Apply(Sizes);
+BENCHMARK(BM_ByteTable)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_EncryptText, letters, Kind::Letters)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_EncryptText, typed, Kind::Typed)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_DecryptText, letters, Kind::Letters)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_DecryptText, typed, Kind::Typed)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_DecryptText, grouped, Kind::Grouped)->Apply(Sizes);
+
+// Keeps each benchmark's best rate over its repetitions for the ratios at the end: on a shared
+// machine a slow spell only ever lowers a rate, so the best one is the steadiest figure.
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto rate = run.counters.find("bytes_per_second");
+            if (run.run_type == Run::RT_Iteration && rate != run.counters.end()) {
+                double& best = rates_[run.run_name.str()];
+                best = std::max(best, rate->second.value);
+            }
+        }
+    }
+
+    void PrintRatios() const {
+        std::printf("\nRatio of best rates                                      value  target\n");
+        Ratio("EncryptText letters 16M / byte table 16M", Name("EncryptText/letters", kLarge),
+              Name("ByteTable", kLarge), 0.5);
+        Ratio("EncryptText typed 16M / byte table 16M", Name("EncryptText/typed", kLarge),
+              Name("ByteTable", kLarge), 0.2);
+        for (const char* name : {"EncryptText/letters", "EncryptText/typed", "DecryptText/letters",
+                                 "DecryptText/typed", "DecryptText/grouped"}) {
+            Ratio(std::string(name) + " 16M / 1M", Name(name, kLarge), Name(name, kMedium), 0.8);
+        }
+    }
+
+private:
+    static std::string Name(std::string_view function, std::int64_t size) {
+        return "BM_" + std::string(function) + "/" + std::to_string(size);
+    }
+
+    void Ratio(const std::string& label, const std::string& top, const std::string& bottom,
+               double target) const {
+        const auto a = rates_.find(top);
+        const auto b = rates_.find(bottom);
+        if (a == rates_.end() || b == rates_.end() || b->second == 0) {
+            return; // filtered out of this run
+        }
+        const double ratio = a->second / b->second;
+        std::printf("%-55s %6.2f  >= %.1f %s\n", label.c_str(), ratio, target,
+                    ratio >= target ? "ok" : "MISSED");
+    }
+
+    std::map<std::string, double> rates_;
+};
+
+// Unless told otherwise, each benchmark runs five times, interleaved at random with the others,
+// so that a slow spell of the machine does not fall on one benchmark only.
+std::vector<char*> WithDefaults(int argc, char** argv) {
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    const auto given = [&](std::string_view flag) {
+        return std::any_of(args.begin(), args.end(), [flag](const char* arg) {
+            return std::string_view(arg).find(flag) == 0;
+        });
+    };
+    if (!given("--benchmark_repetitions")) {
+        args.push_back(repetitions);
+    }
+    if (!given("--benchmark_enable_random_interleaving")) {
+        args.push_back(interleave);
+    }
+    args.push_back(nullptr);
+    return args;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args = WithDefaults(argc, argv);
+    argc = static_cast<int>(args.size() - 1);
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

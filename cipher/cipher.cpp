@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::size_t kBlock = 5;
 
-std::size_t ShortOfBlock(std::size_t length) { return (kBlock - length % kBlock) % kBlock; }
+std::size_t ShortOfBlock(std::size_t length) {
+    return (kBlock - length % kBlock) % kBlock;
+}
 
 // The per-position loop both directions share: a position yields a letter only when both its
 // message and its keystream character are letters.

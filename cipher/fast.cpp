@@ -1,36 +1,51 @@
 // EncryptText and DecryptText for long texts. They give exactly what EncryptTextStepwise and
-// DecryptTextStepwise give (the tests and the fuzzer hold them to it), but look up each position
-// in one precomputed table, skip the padded copies, and size the output once.
+// DecryptTextStepwise give (the tests and the fuzzer hold them to it), but
+//   - look up each position in one precomputed table that folds the case too;
+//   - never build the padded copies;
+//   - build the result a chunk at a time in a buffer that stays in the L1 cache and append it to
+//     a string reserved once: a string sized up front is zero-filled first, one more pass over
+//     memory for a long text;
+//   - write the ciphertext five letters at a time where a group of positions is all letters.
 #include "drenvik/cipher.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 namespace drenvik {
 
 namespace {
 
 constexpr std::size_t kBlock = 5;
+constexpr std::size_t kChunk = 4000; // positions; a multiple of five
 
-std::size_t ShortOfBlock(std::size_t length) { return (kBlock - length % kBlock) % kBlock; }
+std::size_t ShortOfBlock(std::size_t length) {
+    return (kBlock - length % kBlock) % kBlock;
+}
 
-constexpr char UpperCase(char ch) {
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 0x20) : ch;
+constexpr char LowerCase(char capital) {
+    return static_cast<char>(capital + 0x20);
+}
+
+constexpr std::size_t PairIndex(char text, char key) {
+    return static_cast<std::size_t>(static_cast<std::uint8_t>(text)) << 8 |
+           static_cast<std::uint8_t>(key);
 }
 
 // Output letter for every (text byte, keystream byte) pair, 0 where either is no letter. Case
-// folding is built in, so only the spaces have to go before the lookup.
+// folding is built in, so only the spaces have to go before the lookup. Only the 52 x 52 letter
+// pairs are filled in: a loop over all 65536 pairs exceeds clang's constexpr step limit.
 template <typename Combine>
 constexpr std::array<char, 256 * 256> MakePairTable(Combine combine) {
-    std::array<std::optional<int>, 256> values{};
-    for (std::size_t ch = 0; ch < 256; ++ch) {
-        values[ch] = LetterValue(UpperCase(static_cast<char>(ch)));
-    }
     std::array<char, 256 * 256> table{};
-    for (std::size_t t = 0; t < 256; ++t) {
-        for (std::size_t k = 0; k < 256; ++k) {
-            if (values[t] && values[k]) {
-                table[t << 8 | k] = *ValueLetter(combine(*values[t], *values[k]));
+    for (const AlphabetEntry& t : Alphabet) {
+        for (const AlphabetEntry& k : Alphabet) {
+            const char letter = *ValueLetter(combine(t.value, k.value));
+            for (const char text : {t.letter, LowerCase(t.letter)}) {
+                for (const char key : {k.letter, LowerCase(k.letter)}) {
+                    table[PairIndex(text, key)] = letter;
+                }
             }
         }
     }
@@ -41,8 +56,7 @@ constexpr auto kEncryptTable = MakePairTable(CombineEncrypt);
 constexpr auto kDecryptTable = MakePairTable(CombineDecrypt);
 
 char Pair(const std::array<char, 256 * 256>& table, char text, char key) {
-    return table[static_cast<std::size_t>(static_cast<std::uint8_t>(text)) << 8 |
-                 static_cast<std::uint8_t>(key)];
+    return table[PairIndex(text, key)];
 }
 
 // Spaces take no position. Most keystreams have none, so the common case copies nothing.
@@ -52,9 +66,9 @@ std::string_view WithoutSpaces(std::string_view text, std::string& storage) {
     }
     storage.resize(text.size());
     char* out = storage.data();
-    for (char ch : text) {
+    for (const char ch : text) {
         *out = ch;
-        out += ch != ' ';
+        out += ch != ' '; // written every time, kept unless a space: no branch
     }
     storage.resize(static_cast<std::size_t>(out - storage.data()));
     return storage;
@@ -69,7 +83,7 @@ struct Positions {
 
     // Positions that can yield a letter; nothing past the padded keystream ever does.
     std::size_t Count() const { return std::min(paddedText, paddedKey); }
-    // Below this both characters come straight from the typed texts.
+    // Below this both characters are text[k] and key[k]; from here on padding can take part.
     std::size_t Direct() const { return std::min({text.size(), key.size(), Count()}); }
     char TextAt(std::size_t k) const { return k < text.size() ? text[k] : 'X'; }
     char KeyAt(std::size_t k) const { return k < key.size() ? key[k] : key[k - key.size()]; }
@@ -83,43 +97,51 @@ Positions Prepare(std::string_view text, std::string_view key, bool padText,
     return p;
 }
 
-// Writes letters in groups of five. `inGroup` is 0 only before the first letter.
+// Writes letters in groups of five, one space between groups.
 class GroupWriter {
 public:
-    explicit GroupWriter(char* out) : out_(out) {}
+    // Room for the letters of up to kChunk positions and the spaces before their groups.
+    static constexpr std::size_t kRoom = kChunk + kChunk / kBlock;
 
+    // Goes on writing at `out`, the group it was in still open.
+    void WriteTo(char* out) { out_ = out; }
+
+    // One letter; nothing for 0.
     void Put(char letter) {
         if (letter == 0) {
             return;
         }
-        if (inGroup_ == kBlock) {
+        if (open_ == kBlock) {
             *out_++ = ' ';
-            inGroup_ = 0;
+            open_ = 0;
         }
         *out_++ = letter;
-        ++inGroup_;
+        ++open_;
     }
 
-    // Five letters that make a whole group, when the previous group is complete; else false.
-    bool PutGroup(const char (&letters)[kBlock]) {
-        if ((inGroup_ != 0 && inGroup_ != kBlock) ||
-            (letters[0] & letters[1] & letters[2] & letters[3] & letters[4]) == 0) {
-            return false; // every letter has bit 0x40, so the AND is 0 exactly when one is missing
+    // Five letters at once. Into a group that holds j letters (1 to 5) the first 5 - j complete
+    // it, a space follows, and the other j open the next group, which holds j again: six bytes
+    // whatever j is, each letter stored straight to its place without a branch.
+    void PutFive(const char (&letters)[kBlock]) {
+        if (open_ == 0) { // the very first group
+            std::memcpy(out_, letters, kBlock);
+            out_ += kBlock;
+            open_ = kBlock;
+            return;
         }
-        if (inGroup_ == kBlock) {
-            *out_++ = ' ';
+        const std::size_t seam = kBlock - open_;
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            out_[i + (i >= seam ? 1 : 0)] = letters[i];
         }
-        std::memcpy(out_, letters, kBlock);
-        out_ += kBlock;
-        inGroup_ = kBlock;
-        return true;
+        out_[seam] = ' ';
+        out_ += kBlock + 1;
     }
 
     char* End() const { return out_; }
 
 private:
-    char* out_;
-    std::size_t inGroup_ = 0;
+    char* out_ = nullptr;
+    std::size_t open_ = 0; // letters in the last group written; 0 only before the first
 };
 
 } // namespace
@@ -130,27 +152,36 @@ std::string EncryptText(std::string_view messageText, std::string_view keyText) 
     const Positions p = Prepare(messageText, keyText, true, textStorage, keyStorage);
     const std::size_t count = p.Count();
     const std::size_t direct = p.Direct();
-
-    std::string out(count + count / kBlock, '\0');
-    GroupWriter writer(out.data());
     const char* text = p.text.data();
     const char* key = p.key.data();
-    std::size_t k = 0;
-    for (; k + kBlock <= direct; k += kBlock) {
-        const char letters[kBlock] = {
-            Pair(kEncryptTable, text[k], key[k]),         Pair(kEncryptTable, text[k + 1], key[k + 1]),
-            Pair(kEncryptTable, text[k + 2], key[k + 2]), Pair(kEncryptTable, text[k + 3], key[k + 3]),
-            Pair(kEncryptTable, text[k + 4], key[k + 4])};
-        if (!writer.PutGroup(letters)) {
-            for (char letter : letters) {
-                writer.Put(letter);
+
+    std::string out;
+    out.reserve(count + count / kBlock);
+    GroupWriter writer;
+    for (std::size_t k = 0; k < count;) {
+        char buffer[GroupWriter::kRoom];
+        writer.WriteTo(buffer);
+        const std::size_t end = std::min(k + kChunk, count);
+        for (; k + kBlock <= std::min(end, direct); k += kBlock) {
+            const char letters[kBlock] = {Pair(kEncryptTable, text[k], key[k]),
+                                          Pair(kEncryptTable, text[k + 1], key[k + 1]),
+                                          Pair(kEncryptTable, text[k + 2], key[k + 2]),
+                                          Pair(kEncryptTable, text[k + 3], key[k + 3]),
+                                          Pair(kEncryptTable, text[k + 4], key[k + 4])};
+            // every letter has bit 0x40, so the AND is 0 exactly when one is missing
+            if ((letters[0] & letters[1] & letters[2] & letters[3] & letters[4]) != 0) {
+                writer.PutFive(letters);
+            } else {
+                for (const char letter : letters) {
+                    writer.Put(letter);
+                }
             }
         }
+        for (; k < end; ++k) {
+            writer.Put(Pair(kEncryptTable, p.TextAt(k), p.KeyAt(k)));
+        }
+        out.append(buffer, writer.End());
     }
-    for (; k < count; ++k) {
-        writer.Put(Pair(kEncryptTable, p.TextAt(k), p.KeyAt(k)));
-    }
-    out.resize(static_cast<std::size_t>(writer.End() - out.data()));
     return out;
 }
 
@@ -160,22 +191,25 @@ std::string DecryptText(std::string_view cipherText, std::string_view keyText) {
     const Positions p = Prepare(cipherText, keyText, false, textStorage, keyStorage);
     const std::size_t count = p.Count();
     const std::size_t direct = p.Direct();
-
-    std::string out(count, '\0');
-    char* end = out.data();
     const char* text = p.text.data();
     const char* key = p.key.data();
-    std::size_t k = 0;
-    for (; k < direct; ++k) {
-        // Written every time, kept only when it is a letter: no branch to mispredict.
-        *end = Pair(kDecryptTable, text[k], key[k]);
-        end += *end != 0;
+
+    std::string out;
+    out.reserve(count);
+    for (std::size_t k = 0; k < count;) {
+        char buffer[kChunk];
+        char* last = buffer;
+        const std::size_t end = std::min(k + kChunk, count);
+        for (; k < std::min(end, direct); ++k) {
+            *last = Pair(kDecryptTable, text[k], key[k]);
+            last += *last != 0; // written every time, kept only when a letter: no branch
+        }
+        for (; k < end; ++k) {
+            *last = Pair(kDecryptTable, p.TextAt(k), p.KeyAt(k));
+            last += *last != 0;
+        }
+        out.append(buffer, last);
     }
-    for (; k < count; ++k) {
-        *end = Pair(kDecryptTable, p.TextAt(k), p.KeyAt(k));
-        end += *end != 0;
-    }
-    out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
 

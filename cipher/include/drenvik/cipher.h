@@ -51,7 +51,7 @@ constexpr std::optional<char> ValueLetter(int v) {
 
 // Capitals for 'a'..'z' (ASCII only, no locale), then every ' ' removed. Nothing else changes.
 std::string PrepareText(std::string_view text);
-// Appends "X" up to the next multiple of five letters.
+// Appends "X" up to the next multiple of five characters.
 std::string PadMessage(std::string_view text);
 // Appends the keystream's own first characters up to the next multiple of five. A keystream of
 // one or two characters has fewer to copy than that, so it stays short of the multiple.

@@ -1,0 +1,85 @@
+// libFuzzer target for the cipher core. The input is the keystream, one 0xFF byte, then the
+// message (which may hold 0xFF itself); an input without 0xFF serves as both. Checks what must
+// hold for any pair of byte strings, and aborts with a description when something does not.
+#include "drenvik/cipher.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using drenvik::PadKeystream;
+using drenvik::PadMessage;
+using drenvik::PrepareText;
+
+void Check(bool holds, const char* what, std::string_view text, std::string_view key) {
+    if (holds) {
+        return;
+    }
+    std::fprintf(stderr, "fuzz_cipher: %s\n  text %zu bytes, key %zu bytes\n", what, text.size(),
+                 key.size());
+    std::abort();
+}
+
+bool IsCapital(char ch) {
+    return ch >= 'A' && ch <= 'Z';
+}
+bool OnlyCapitals(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), IsCapital);
+}
+
+// Capitals in groups of five separated by single spaces, the last group of one to five.
+bool GroupedInFives(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool spaceHere = i % 6 == 5;
+        if (spaceHere ? text[i] != ' ' : !IsCapital(text[i])) {
+            return false;
+        }
+    }
+    return text.empty() || text.back() != ' ';
+}
+
+std::size_t LetterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsCapital));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t separator = input.find('\xFF');
+    const std::string_view key = input.substr(0, separator);
+    const std::string_view text =
+        separator == std::string_view::npos ? input : input.substr(separator + 1);
+
+    const std::string preparedText = PrepareText(text);
+    const std::string paddedText = PadMessage(preparedText);
+    const std::string paddedKey = PadKeystream(PrepareText(key));
+
+    const std::string encrypted = drenvik::EncryptText(text, key);
+    Check(encrypted == drenvik::EncryptTextStepwise(text, key), "EncryptText != stepwise", text,
+          key);
+    Check(GroupedInFives(encrypted), "encryption not in groups of five", text, key);
+    Check(LetterCount(encrypted) <= std::min(paddedText.size(), paddedKey.size()),
+          "encryption has more letters than positions", text, key);
+
+    const std::string decrypted = drenvik::DecryptText(text, key);
+    Check(decrypted == drenvik::DecryptTextStepwise(text, key), "DecryptText != stepwise", text,
+          key);
+    Check(OnlyCapitals(decrypted), "decryption not only capitals", text, key);
+    Check(decrypted.size() <= std::min(preparedText.size(), paddedKey.size()),
+          "decryption has more letters than positions", text, key);
+
+    const std::string roundTrip = drenvik::DecryptText(encrypted, key);
+    Check(roundTrip == drenvik::DecryptTextStepwise(encrypted, key),
+          "DecryptText of the ciphertext != stepwise", text, key);
+    if (OnlyCapitals(paddedText) && OnlyCapitals(paddedKey) &&
+        paddedKey.size() >= paddedText.size()) {
+        Check(roundTrip == paddedText, "round trip lost the message", text, key);
+    }
+    return 0;
+}
