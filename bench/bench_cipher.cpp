@@ -95,7 +95,7 @@ using Operation = std::string (*)(std::string_view, std::string_view);
 
 void Run(benchmark::State& state, Operation operation, Kind kind) {
     const Input& input = InputFor(kind, static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
         std::string result = operation(input.text, input.key);
         benchmark::DoNotOptimize(result.data());
         benchmark::ClobberMemory();
@@ -113,7 +113,7 @@ void BM_DecryptText(benchmark::State& state, Kind kind) {
 void BM_Memcpy(benchmark::State& state) {
     const Input& input = InputFor(Kind::Letters, static_cast<std::size_t>(state.range(0)));
     std::vector<char> out(input.text.size());
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
         std::memcpy(out.data(), input.text.data(), input.text.size());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
@@ -131,7 +131,7 @@ void BM_ByteTable(benchmark::State& state) {
     std::vector<unsigned char> out(input.text.size());
     const auto* in = reinterpret_cast<const unsigned char*>(input.text.data());
     const std::size_t size = input.text.size();
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
         for (std::size_t i = 0; i < size; ++i) {
             out[i] = table[in[i]];
         }
