@@ -42,27 +42,24 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 }
 
 void TForm1::Button1Click() {
-    const QString message = Edit1->text();
-    if (message.isEmpty()) {
-        return;
-    }
-    const QString key = Edit2->text();
-    if (key.isEmpty()) {
-        return;
-    }
-    Edit3->setText(FieldText(EncryptText(TextOf(message), TextOf(key))));
+    ShowResult(EncryptText);
 }
 
 void TForm1::Button2Click() {
-    const QString cipherText = Edit1->text();
-    if (cipherText.isEmpty()) {
+    ShowResult(DecryptText);
+}
+
+void TForm1::ShowResult(CipherOperation operation) {
+    // The raw texts decide: a field of spaces only counts as filled.
+    const QString text = Edit1->text();
+    if (text.isEmpty()) {
         return;
     }
     const QString key = Edit2->text();
     if (key.isEmpty()) {
         return;
     }
-    Edit3->setText(FieldText(DecryptText(TextOf(cipherText), TextOf(key))));
+    Edit3->setText(FieldText(operation(TextOf(text), TextOf(key))));
 }
 
 void TForm1::Button5Click() {

@@ -7,6 +7,8 @@
 #include "ui_main.h"
 
 #include <QWidget>
+#include <string>
+#include <string_view>
 
 class QEvent;
 
@@ -32,6 +34,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    using CipherOperation = std::string (*)(std::string_view, std::string_view);
+
+    // Encrypt and Decrypt alike: nothing unless Message and Key both hold text.
+    void ShowResult(CipherOperation operation);
+
     TForm2* Form2 = nullptr;
 };
 
