@@ -53,8 +53,12 @@ QT_QPA_PLATFORM=xcb "$program" -platform offscreen -display :nowhere -style none
 program_pid=$!
 pids+=("$program_pid")
 
-wid=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$program_pid" --name '^Drenvik$' |
-  head -n1) || fail "no Drenvik window appeared: $(cat "$work/program.log")"
+# Generous: on a machine just set up, the first programs to start may wait for the font cache.
+wid=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$program_pid" --name '^Drenvik$' |
+  head -n1) || fail "no Drenvik window appeared; program $(kill -0 "$program_pid" 2>/dev/null &&
+  echo running || echo gone), its output: $(cat "$work/program.log")
+windows: $(xwininfo -root -tree | grep -i drenvik)
+openbox: $(cat "$work/openbox.log")"
 
 size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$size" = 276x231 ] || fail "window is $size, not 276x231"
