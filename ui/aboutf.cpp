@@ -1,6 +1,7 @@
 #include "aboutf.h"
 
 #include "labels.h"
+#include "placement.h"
 
 #include <QFontInfo>
 #include <QScreen>
@@ -34,9 +35,7 @@ void TForm2::Button1Click() {
 void TForm2::setVisible(bool visible) {
     if (visible && !isVisible()) {
         const QWidget* anchor = parentWidget() != nullptr ? parentWidget() : this;
-        QRect frame = frameGeometry();
-        frame.moveCenter(anchor->screen()->availableGeometry().center());
-        move(frame.topLeft());
+        CentreFrameOnScreen(*this, *anchor->screen());
     }
     QDialog::setVisible(visible);
 }

@@ -3,8 +3,15 @@
 #include "aboutf.h"
 #include "labels.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QString>
+#include <QValidator>
+#include <algorithm>
 #include <drenvik/cipher.h>
 #include <string>
 
@@ -21,6 +28,38 @@ QString FieldText(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+constexpr bool IsLineBreak(QChar ch) {
+    switch (ch.unicode()) {
+    case u'\r':
+    case u'\n':
+    case u'\u0085':
+    case u'\u2028':
+    case u'\u2029':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A single-line field draws a line break like a space, yet it is a position that takes a key
+// letter, so a field would give another result than the text it shows. Every way text gets
+// into the field (typing, pasting, dropping, an input method, setText) passes the validator.
+// A change it had to mend starts the field's undo history afresh, as setText does.
+class SingleLine final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override {
+        if (std::any_of(input.cbegin(), input.cend(), IsLineBreak)) {
+            const auto before = static_cast<qsizetype>(pos);
+            pos -= static_cast<int>(
+                std::count_if(input.cbegin(), input.cbegin() + before, IsLineBreak));
+            input.removeIf(IsLineBreak);
+        }
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -34,6 +73,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     }
     for (QLineEdit* field : {Edit1, Edit2, Edit3}) {
         field->installEventFilter(this);
+    }
+    for (QLineEdit* field : {Edit1, Edit2}) {
+        field->setValidator(new SingleLine(field));
     }
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -60,12 +102,53 @@ void TForm1::ShowResult(CipherOperation operation) {
         return;
     }
     Edit3->setText(FieldText(operation(TextOf(text), TextOf(key))));
+    // The first groups are the ones copied first onto paper.
+    Edit3->setCursorPosition(0);
 }
 
 void TForm1::Button5Click() {
-    Edit1->clear();
-    Edit2->clear();
-    Edit3->clear();
+    // setText, unlike clear(), also forgets the undo and redo history.
+    Edit1->setText(QString());
+    Edit2->setText(QString());
+    Edit3->setText(QString());
+    // Other programs could still fetch the texts from the selections this program offers.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && clipboard->ownsSelection()) {
+        clipboard->clear(QClipboard::Selection);
+    }
+    // A copied Result is left: it is what the user is about to paste elsewhere.
+    if (FieldCopy != nullptr && clipboard->mimeData(QClipboard::Clipboard) == FieldCopy) {
+        clipboard->clear(QClipboard::Clipboard);
+    }
+}
+
+void TForm1::CopyFromField(QLineEdit& field, bool cut) {
+    const QString text = field.selectedText();
+    if (text.isEmpty()) {
+        return;
+    }
+    auto* copy = new QMimeData;
+    copy->setText(text);
+    QGuiApplication::clipboard()->setMimeData(copy, QClipboard::Clipboard);
+    FieldCopy = copy;
+    if (cut) {
+        field.del();
+    }
+}
+
+void TForm1::ShowContextMenu(QLineEdit& field, const QPoint& globalPos) {
+    // The toolkit's own menu, with its Copy and Cut going through CopyFromField.
+    QMenu* menu = field.createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        const bool cut = action->objectName() == QLatin1String("edit-cut");
+        if (cut || action->objectName() == QLatin1String("edit-copy")) {
+            action->disconnect(&field);
+            connect(action, &QAction::triggered, this,
+                    [this, &field, cut] { CopyFromField(field, cut); });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
 }
 
 void TForm1::Button4Click() {
@@ -79,6 +162,12 @@ void TForm1::Button4Click() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    QLineEdit* source =
+        watched == Edit1 || watched == Edit2 ? static_cast<QLineEdit*>(watched) : nullptr;
+    if (source != nullptr && event->type() == QEvent::ContextMenu) {
+        ShowContextMenu(*source, static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
     // A mnemonic that matched never gets here; any other Alt+letter (Alt+H while Help is
     // disabled among them) would otherwise be typed into the field. Ctrl+Alt is left alone as
     // some layouts type characters with it.
@@ -87,6 +176,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         const Qt::KeyboardModifiers mods = key->modifiers();
         if (mods.testFlag(Qt::AltModifier) && !mods.testFlag(Qt::ControlModifier) &&
             !key->text().isEmpty()) {
+            return true;
+        }
+        if (source != nullptr &&
+            (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut))) {
+            CopyFromField(*source, key->matches(QKeySequence::Cut));
             return true;
         }
     }

@@ -6,11 +6,14 @@
 
 #include "ui_main.h"
 
+#include <QMimeData>
+#include <QPointer>
 #include <QWidget>
 #include <string>
 #include <string_view>
 
 class QEvent;
+class QLineEdit;
 
 namespace drenvik {
 
@@ -38,8 +41,15 @@ private:
 
     // Encrypt and Decrypt alike: nothing unless Message and Key both hold text.
     void ShowResult(CipherOperation operation);
+    // Copy and Cut in Message and Key, by key or context menu, so that Clear all knows whether
+    // the clipboard still holds what came from them.
+    void CopyFromField(QLineEdit& field, bool cut);
+    void ShowContextMenu(QLineEdit& field, const QPoint& globalPos);
 
     TForm2* Form2 = nullptr;
+    // What Message or Key last put on the clipboard; the toolkit deletes it, and so clears
+    // this, as soon as anything else takes the clipboard.
+    QPointer<QMimeData> FieldCopy;
 };
 
 } // namespace drenvik

@@ -2,6 +2,7 @@
 
 #include "aboutf.h"
 #include "main.h"
+#include "placement.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -34,9 +35,7 @@ int RunApplication(const char* programName) {
     TForm2 Form2(&Form1);
     Form1.SetAboutWindow(Form2);
 
-    QRect frame = Form1.frameGeometry();
-    frame.moveCenter(Form1.screen()->availableGeometry().center());
-    Form1.move(frame.topLeft());
+    CentreFrameOnScreen(Form1, *Form1.screen());
     Form1.show();
     return QApplication::exec();
 }
