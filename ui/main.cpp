@@ -137,12 +137,18 @@ void TForm1::CopyFromField(QLineEdit& field, bool cut) {
 }
 
 void TForm1::ShowContextMenu(QLineEdit& field, const QPoint& globalPos) {
-    // The toolkit's own menu, with its Copy and Cut going through CopyFromField.
+    // The toolkit's own menu, with its Copy and Cut going through CopyFromField instead. Its
+    // actions carry no names to be found by; their connections to the field tell which is
+    // which. Some toolkit versions connect by signature, others by member pointer.
+    const auto takeOver = [&field](QAction* action, auto slot, const char* signature) {
+        return disconnect(action, &QAction::triggered, &field, slot) ||
+               disconnect(action, SIGNAL(triggered()), &field, signature);
+    };
     QMenu* menu = field.createStandardContextMenu();
     for (QAction* action : menu->actions()) {
-        const bool cut = action->objectName() == QLatin1String("edit-cut");
-        if (cut || action->objectName() == QLatin1String("edit-copy")) {
-            action->disconnect(&field);
+        const bool copy = takeOver(action, &QLineEdit::copy, SLOT(copy()));
+        const bool cut = !copy && takeOver(action, &QLineEdit::cut, SLOT(cut()));
+        if (copy || cut) {
             connect(action, &QAction::triggered, this,
                     [this, &field, cut] { CopyFromField(field, cut); });
         }

@@ -6,6 +6,8 @@
 #include "aboutf.h"
 #include "main.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,10 +41,13 @@ inline void Fill(QLineEdit* field, const QString& text, bool typed) {
     if (typed) {
         field->clear();
         field->setFocus();
-        // One key event per character; outside Latin-1 the test library has no key code, so
-        // the character comes as text alone, as an input method delivers it.
+        // One key event per character; a line break is the Enter key. For control characters
+        // and outside Latin-1 the test library has no key code, so the character comes as text
+        // alone, as an input method delivers it.
         for (const char32_t ch : text.toStdU32String()) {
-            if (ch < 0x100) {
+            if (ch == U'\n' || ch == U'\r') {
+                QTest::keyClick(field, Qt::Key_Return);
+            } else if ((ch >= 0x20 && ch < 0x7f) || (ch >= 0xa0 && ch < 0x100)) {
                 QTest::keyClick(field, static_cast<char>(ch));
             } else {
                 QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString::fromUcs4(&ch, 1),
@@ -52,6 +57,13 @@ inline void Fill(QLineEdit* field, const QString& text, bool typed) {
     } else {
         field->setText(text);
     }
+}
+
+// Pastes the text from the clipboard with the paste key, where the cursor stands.
+inline void Paste(QLineEdit* field, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
 }
 
 } // namespace drenvik::test

@@ -1,8 +1,13 @@
 #include "forms.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
@@ -11,9 +16,50 @@
 
 using drenvik::test::Fill;
 using drenvik::test::Find;
+using drenvik::test::Paste;
 using drenvik::test::Windows;
 
 namespace {
+
+// How a text gets into a field.
+enum class Entry { Typed, Set, Pasted };
+
+void Enter(QLineEdit* field, const QString& text, Entry entry) {
+    if (entry == Entry::Pasted) {
+        field->setText(QString());
+        Paste(field, text);
+    } else {
+        Fill(field, text, entry == Entry::Typed);
+    }
+}
+
+// What a field shows of a text that arrived with line breaks.
+QString OneLine(QString text) {
+    static const QRegularExpression lineBreak(QStringLiteral("[\\r\\n\\x{85}\\x{2028}\\x{2029}]"));
+    return text.remove(lineBreak);
+}
+
+// The field's own context menu, opened as a right click opens it; closed by the caller.
+QMenu* OpenContextMenu(QLineEdit* field) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) {
+        qFatal("no context menu on %s", qPrintable(field->objectName()));
+    }
+    return menu;
+}
+
+// An entry of the toolkit's standard menu, by its untranslated caption.
+QAction* MenuAction(const QMenu* menu, const char* caption) {
+    for (QAction* action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0) == QLatin1String(caption)) {
+            return action;
+        }
+    }
+    return nullptr;
+}
 
 // Long enough for a mnemonic's animated click (about 100 ms) to have landed if one was wrongly
 // triggered.
@@ -67,11 +113,14 @@ class MainWindowTest : public QObject {
 private:
     std::optional<Windows> w;
 
-    void AddTypedAndSetRows(const char* name, const std::function<void(QTestData&)>& fill) {
-        for (bool typed : {true, false}) {
-            QTestData& row = QTest::addRow("%s, %s", name, typed ? "typed" : "set");
+    // One row for each way of entering the texts; the last column is the Entry.
+    void AddEntryRows(const char* name, const std::function<void(QTestData&)>& fill) {
+        for (const auto& [entry, how] :
+             {std::pair{Entry::Typed, "typed"}, std::pair{Entry::Set, "set"},
+              std::pair{Entry::Pasted, "pasted"}}) {
+            QTestData& row = QTest::addRow("%s, %s", name, how);
             fill(row);
-            row << typed;
+            row << static_cast<int>(entry);
         }
     }
 
@@ -88,12 +137,11 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("entry");
         const QString key = QStringLiteral("skyfallwintergreen");
         const auto add = [&](const char* name, const QString& message, const QString& k,
                              const QString& button, const QString& expected) {
-            AddTypedAndSetRows(name,
-                               [&](QTestData& row) { row << message << k << button << expected; });
+            AddEntryRows(name, [&](QTestData& row) { row << message << k << button << expected; });
         };
         add("lower case with spaces, encrypted in groups", QStringLiteral("meet at noon"), key,
             QStringLiteral("Button1"), QStringLiteral("FPDZB FZLXB"));
@@ -110,23 +158,84 @@ private slots:
             QStringLiteral("ABC"), QStringLiteral("Button1"), QString());
         add("key of spaces decrypts to nothing", QStringLiteral("HELLO"), QStringLiteral("   "),
             QStringLiteral("Button2"), QString());
+        // A line break is drawn like a space but would be a position of its own, taking a key
+        // letter; tabs and no-break spaces are characters like any other.
+        const QString attack = QStringLiteral("attack at dawn");
+        const QString attackKey = QStringLiteral("QWERTYUIOPASDFG");
+        const QString attacked = QStringLiteral("RQYSW JVCSQ XGBDE");
+        const std::pair<const char*, const char*> breaks[] = {{"LF", "\n"},      {"CR", "\r"},
+                                                              {"CR LF", "\r\n"}, {"NEL", "\u0085"},
+                                                              {"LS", "\u2028"},  {"PS", "\u2029"}};
+        for (const auto& [kind, lineBreak] : breaks) {
+            const QString br = QString::fromUtf8(lineBreak);
+            add(qPrintable(QStringLiteral("%1 inside the key is dropped").arg(kind)), attack,
+                QStringLiteral("QWERT YUIOP") + br + QStringLiteral("ASDFG"),
+                QStringLiteral("Button1"), attacked);
+            add(qPrintable(QStringLiteral("%1 ending the message adds no group").arg(kind)),
+                attack + br, attackKey, QStringLiteral("Button1"), attacked);
+        }
+        add("line breaks in ciphertext and key decrypt as without",
+            QStringLiteral("RQYSW\r\nJVCSQ\u2028XGBDE\n"), attackKey + QStringLiteral("\u2029"),
+            QStringLiteral("Button2"), QStringLiteral("ATTACKATDAWNXXX"));
+        // Tab moves the focus, so a tab only arrives set or pasted.
+        for (const Entry entry : {Entry::Set, Entry::Pasted}) {
+            QTest::addRow("tab and no-break space stay positions, %s",
+                          entry == Entry::Set ? "set" : "pasted")
+                << QStringLiteral("a\tb\u00a0c") << QStringLiteral("BCDEFGH")
+                << QStringLiteral("Button1") << QStringLiteral("CFI") << int(entry);
+        }
     }
     void encryptAndDecrypt() {
         QFETCH(QString, message);
         QFETCH(QString, key);
         QFETCH(QString, button);
         QFETCH(QString, expected);
-        QFETCH(bool, typed);
-        Fill(w->Edit("Edit1"), message, typed);
-        Fill(w->Edit("Edit2"), key, typed);
+        QFETCH(int, entry);
+        Enter(w->Edit("Edit1"), message, Entry(entry));
+        Enter(w->Edit("Edit2"), key, Entry(entry));
         w->Edit("Edit3")->setText(QStringLiteral("EARLIER RESULT"));
 
         QTest::mouseClick(Find<QPushButton>(w->form1.get(), button.toLatin1().constData()),
                           Qt::LeftButton);
 
         QCOMPARE(w->Edit("Edit3")->text(), expected);
-        QCOMPARE(w->Edit("Edit1")->text(), message);
-        QCOMPARE(w->Edit("Edit2")->text(), key);
+        QCOMPARE(w->Edit("Edit1")->text(), OneLine(message));
+        QCOMPARE(w->Edit("Edit2")->text(), OneLine(key));
+    }
+
+    void pastedLineBreaksKeepCursorAndUndo_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        // Pasted between "QWERT " and "ASDFG"; the cursor ends after what was pasted.
+        QTest::addRow("LF ending the paste") << "Edit2"
+                                             << "YUIOP\n"
+                                             << "QWERT YUIOPASDFG";
+        QTest::addRow("CR LF around the paste") << "Edit1"
+                                                << "\r\nYUIOP\r\n"
+                                                << "QWERT YUIOPASDFG";
+        QTest::addRow("paragraph separators only")
+            << "Edit2" << QStringLiteral("\u2029\u2029") << "QWERT ASDFG";
+    }
+    void pastedLineBreaksKeepCursorAndUndo() {
+        QFETCH(QString, field);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QLineEdit* edit = w->Edit(field.toLatin1().constData());
+        Fill(edit, QStringLiteral("QWERT ASDFG"), true);
+        edit->setCursorPosition(6);
+
+        Paste(edit, pasted);
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(edit->cursorPosition(), 6 + OneLine(pasted).size());
+        QTest::keyClicks(edit, QStringLiteral("Z"));
+        QCOMPARE(edit->text(), QString(shown).insert(6 + OneLine(pasted).size(), u'Z'));
+
+        // Undo may go back, but never to a text holding a line break.
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(edit->text(), OneLine(edit->text()));
+        }
     }
 
     void emptyFieldChangesNothing_data() {
@@ -169,29 +278,133 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("result");
-        QTest::addRow("all three filled") << "meet"
-                                          << "key"
-                                          << "IGOPT";
+        QTest::addColumn<bool>("undoFirst");
+        QTest::addColumn<int>("entry");
+        AddEntryRows("all three filled", [&](QTestData& row) {
+            row << "meet"
+                << "key"
+                << "IGOPT" << false;
+        });
+        // Text that was set has no history to undo.
+        for (const Entry entry : {Entry::Typed, Entry::Pasted}) {
+            QTest::addRow("all three filled, an undo left to redo, %s",
+                          entry == Entry::Typed ? "typed" : "pasted")
+                << "meet"
+                << "key"
+                << "IGOPT" << true << int(entry);
+        }
         QTest::addRow("only Result filled") << ""
                                             << ""
-                                            << "IGOPT";
+                                            << "IGOPT" << false << int(Entry::Set);
         QTest::addRow("all empty") << ""
                                    << ""
-                                   << "";
+                                   << "" << false << int(Entry::Set);
     }
     void clearAll() {
         QFETCH(QString, message);
         QFETCH(QString, key);
         QFETCH(QString, result);
-        w->Edit("Edit1")->setText(message);
-        w->Edit("Edit2")->setText(key);
+        QFETCH(bool, undoFirst);
+        QFETCH(int, entry);
+        Enter(w->Edit("Edit1"), message, Entry(entry));
+        Enter(w->Edit("Edit2"), key, Entry(entry));
         w->Edit("Edit3")->setText(result);
+        if (undoFirst) {
+            // Undo and redo work as usual while typing; the undo leaves a redo behind.
+            for (const char* name : {"Edit1", "Edit2"}) {
+                QLineEdit* edit = w->Edit(name);
+                const QString text = edit->text();
+                QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+                QVERIFY2(edit->text() != text, name);
+                QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                QCOMPARE(edit->text(), text);
+                QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            }
+        }
 
         QTest::mouseClick(w->Button("Button5"), Qt::LeftButton);
 
+        // Nothing comes back, by any undo or redo key or by the context menu.
         for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
-            QVERIFY2(w->Edit(name)->text().isEmpty(), name);
+            QLineEdit* edit = w->Edit(name);
+            QVERIFY2(edit->text().isEmpty(), name);
+            edit->setFocus();
+            for (const QKeyCombination keys :
+                 {Qt::ControlModifier | Qt::Key_Z,
+                  Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z,
+                  Qt::ControlModifier | Qt::Key_Y, Qt::ControlModifier | Qt::Key_Z}) {
+                QTest::keyClick(edit, keys.key(), keys.keyboardModifiers());
+                QVERIFY2(edit->text().isEmpty(), name);
+            }
+            QVERIFY2(!edit->isUndoAvailable() && !edit->isRedoAvailable(), name);
+            if (!edit->isReadOnly()) {
+                QMenu* menu = OpenContextMenu(edit);
+                for (const char* action : {"&Undo", "&Redo"}) {
+                    QVERIFY2(MenuAction(menu, action) != nullptr, action);
+                    QVERIFY2(!MenuAction(menu, action)->isEnabled(), action);
+                }
+                menu->close();
+            }
         }
+    }
+
+    void clearAllGivesUpTheClipboard_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("kept");
+        QTest::addRow("copied from Message by key") << "Edit1"
+                                                    << "Ctrl+C" << false;
+        QTest::addRow("cut from Key by key") << "Edit2"
+                                             << "Ctrl+X" << false;
+        QTest::addRow("copied from Key by context menu") << "Edit2"
+                                                         << "menu copy" << false;
+        QTest::addRow("cut from Message by context menu") << "Edit1"
+                                                          << "menu cut" << false;
+        QTest::addRow("Result copied, kept") << "Edit3"
+                                             << "Ctrl+C" << true;
+        QTest::addRow("Message copied, then Result, kept") << "Edit1"
+                                                           << "then Result" << true;
+        QTest::addRow("Key copied, then something else, kept") << "Edit2"
+                                                               << "then other" << true;
+    }
+    void clearAllGivesUpTheClipboard() {
+        QFETCH(QString, field);
+        QFETCH(QString, how);
+        QFETCH(bool, kept);
+        w->Edit("Edit1")->setText(QStringLiteral("HELLO"));
+        w->Edit("Edit2")->setText(QStringLiteral("ABCDE"));
+        w->Edit("Edit3")->setText(QStringLiteral("IGOPT"));
+        QGuiApplication::clipboard()->clear();
+        const auto copy = [](QLineEdit* edit, const QString& way) {
+            edit->setFocus();
+            edit->selectAll();
+            if (way.startsWith(QLatin1String("menu"))) {
+                QMenu* menu = OpenContextMenu(edit);
+                QAction* action =
+                    MenuAction(menu, way.endsWith(QLatin1String("cut")) ? "Cu&t" : "&Copy");
+                QVERIFY(action != nullptr);
+                action->trigger();
+                menu->close();
+            } else {
+                QTest::keyClick(edit, way == "Ctrl+X" ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+            }
+        };
+        QLineEdit* edit = w->Edit(field.toLatin1().constData());
+        const QString text = edit->text();
+        copy(edit, how);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QString expected = kept ? text : QString();
+        if (how == "then Result") {
+            copy(w->Edit("Edit3"), QStringLiteral("Ctrl+C"));
+            expected = QStringLiteral("IGOPT");
+        } else if (how == "then other") {
+            QGuiApplication::clipboard()->setText(QStringLiteral("from elsewhere"));
+            expected = QStringLiteral("from elsewhere");
+        }
+
+        QTest::mouseClick(w->Button("Button5"), Qt::LeftButton);
+
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
     }
 
     void mnemonicsWorkFromAnyControl_data() {
@@ -332,13 +545,33 @@ private slots:
         QCOMPARE(edit->text().size(), 40002);
     }
 
-    void longResultIsNotCut() {
+    void longResultIsNotCutAndShowsItsStart_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("expected");
+        // 8000 groups of five and the 7999 spaces between them.
+        QString groups = QStringLiteral("BBBBB");
+        for (int i = 1; i < 8000; ++i) {
+            groups += QStringLiteral(" BBBBB");
+        }
+        QTest::addRow("Encrypt") << "Button1" << groups;
+        QTest::addRow("Decrypt") << "Button2" << QString(40000, QLatin1Char('Z'));
+    }
+    void longResultIsNotCutAndShowsItsStart() {
+        QFETCH(QString, button);
+        QFETCH(QString, expected);
+        QLineEdit* result = w->Edit("Edit3");
+        result->setText(QStringLiteral("EARLIER"));
+        result->end(false);
         w->Edit("Edit1")->setText(QString(40000, QLatin1Char('A')));
         w->Edit("Edit2")->setText(QString(40000, QLatin1Char('A')));
-        QTest::mouseClick(w->Button("Button1"), Qt::LeftButton);
-        // 8000 groups of five and the 7999 spaces between them.
-        QCOMPARE(w->Edit("Edit3")->text().size(), 47999);
-        QVERIFY(w->Edit("Edit3")->text().endsWith(QStringLiteral(" BBBBB")));
+        QTest::mouseClick(w->Button(button.toLatin1().constData()), Qt::LeftButton);
+        QCOMPARE(result->text(), expected);
+        // The first characters are the ones in sight: the cursor stands before them.
+        QCOMPARE(result->cursorPosition(), 0);
+        result->repaint();
+        const QRect cursor = result->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY2(cursor.right() >= 0 && cursor.left() < result->width() / 4,
+                 qPrintable(QString::number(cursor.left())));
     }
 
     void controls_data() {
