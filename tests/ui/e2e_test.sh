@@ -2,10 +2,12 @@
 # Drives the built program in a real X server as a person would: real key events, the result
 # read back through the clipboard, the window manager asked what it offers. Starts its own
 # Xvfb and openbox and stops everything it started, by process id.
-#   e2e_test.sh <path to drenvik>
+#   e2e_test.sh <path to drenvik> [protected|unprotected]
+# "unprotected" (a Debug build) skips the check that other processes cannot read the program.
 set -euo pipefail
 
 program=$1
+protection=${2:-protected}
 for tool in Xvfb openbox xdotool xclip xprop xwininfo; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps test" >&2; exit 1; }
 done
@@ -39,6 +41,47 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" 
 pids+=($!)
 wait_for test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
+# No session bus: without an address the toolkit starts one of its own for the display, which
+# outlives the test.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+
+# The frame, as the window manager reports it round the window, must sit in the middle of the
+# 1024x768 screen, to the pixel (sizes may be odd, hence the doubled coordinates).
+frame_centred() {
+  local frame x y w h
+  frame=$({ xprop -id "$1" _NET_FRAME_EXTENTS; xwininfo -id "$1"; } |
+    awk -F'[=,]' '/_NET_FRAME_EXTENTS/ { l = $2; r = $3; t = $4; b = $5 }
+         /Absolute upper-left X/ { split($0, a, ":"); x = a[2] }
+         /Absolute upper-left Y/ { split($0, a, ":"); y = a[2] }
+         /Width:/ { split($0, a, ":"); w = a[2] } /Height:/ { split($0, a, ":"); h = a[2] }
+         END { printf "%d %d %d %d", x - l, y - t, w + l + r, h + t + b }')
+  read -r x y w h <<<"$frame"
+  local dx=$((2 * x + w - 1024)) dy=$((2 * y + h - 768))
+  ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)) ||
+    fail "$2: frame ${w}x${h} at $x,$y is not centred on the screen"
+}
+
+# The other users of the machine: when run as root, the program runs as nobody, who must be
+# able to run it and reach the display.
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  if ! "${as_user[@]}" test -x "$program" || ! "${as_user[@]}" xprop -root >/dev/null 2>&1; then
+    echo "SKIP: nobody cannot run $program here, so the check that other users' processes cannot read it is left out"
+    as_user=()
+    protection=unchecked
+  fi
+fi
+
+# Without a window manager there is no frame, and the window itself is centred.
+"${as_user[@]}" env QT_QPA_PLATFORM=xcb "$program" >"$work/bare.log" 2>&1 &
+bare_pid=$!
+pids+=("$bare_pid")
+bare=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$bare_pid" --name '^Drenvik$' |
+  head -n1) || fail "no Drenvik window appeared without a window manager: $(cat "$work/bare.log")"
+frame_centred "$bare" "without a window manager, the main window"
+kill "$bare_pid"
+wait "$bare_pid" 2>/dev/null || true
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
@@ -48,7 +91,7 @@ wait_for sh -c 'xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window i
 
 # Arguments the toolkit would act on if they were passed on: with them honoured the window
 # would open nowhere, or the program would stop at once.
-QT_QPA_PLATFORM=xcb "$program" -platform offscreen -display :nowhere -style none \
+"${as_user[@]}" env QT_QPA_PLATFORM=xcb "$program" -platform offscreen -display :nowhere -style none \
   >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
@@ -62,6 +105,17 @@ openbox: $(cat "$work/openbox.log")"
 
 size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$size" = 276x231 ] || fail "window is $size, not 276x231"
+wait_for xprop -id "$wid" -notype _NET_FRAME_EXTENTS || fail "openbox reports no frame"
+frame_centred "$wid" "under openbox, the main window"
+
+# Not dumpable: its /proc files belong to root, so no other process of the user can read its
+# memory or attach to it.
+if [ "$protection" = protected ]; then
+  owner=$(stat -c %U "/proc/$program_pid/environ")
+  [ "$owner" = root ] || fail "/proc/$program_pid/environ belongs to $owner: the program is dumpable"
+  uid=$(awk '/^Uid:/ { print $2 }' "/proc/$program_pid/status")
+  [ "$uid" -ne 0 ] || fail "the program runs as root, which proves nothing"
+fi
 
 actions=$(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)
 case "$actions" in
@@ -103,6 +157,7 @@ xdotool key alt+a
 about=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$program_pid" --name '^About\.\.\.$' |
   head -n1) || fail "About did not open"
 wait_for sh -c "[ \"\$(xdotool getactivewindow)\" = $about ]" || fail "About is not active"
+frame_centred "$about" "About, shown the first time"
 about_actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
 case "$about_actions" in
   *MAXIMIZE*) fail "the window manager offers to maximise About: $about_actions" ;;
@@ -115,13 +170,32 @@ wait_for sh -c "! xdotool search --all --onlyvisible --pid $program_pid --name '
   fail "Alt+O did not close About"
 wait_for sh -c "[ \"\$(xdotool getactivewindow)\" = $wid ]" ||
   fail "main window not active after About closed"
-# Focus is back in Result; Alt+C clears all, so Message then holds only what is typed next.
+# Focus is back in Result. Selecting the key offers it to every X client as the primary
+# selection; Clear all takes that back, leaving the copied Result on the clipboard.
+primary() { xclip -o -selection primary 2>/dev/null; }
+primary_is() { [ "$(primary)" = "$1" ]; }
+xdotool key --delay 50 shift+Tab shift+Tab shift+Tab ctrl+a
+wait_for primary_is skyfallwintergreen || fail "selecting the key gave a primary of '$(primary)'"
 xdotool key alt+c
-sleep 0.5 # the click lands about 100 ms after the key; typing before it would be cleared too
-xdotool key --delay 50 shift+Tab shift+Tab shift+Tab shift+Tab
+wait_for sh -c "! xclip -o -selection primary 2>/dev/null | grep -q skyfall" ||
+  fail "the key is still the primary selection after Alt+C: '$(primary)'"
+clipboard_is 'FPDZB FZLXB' || fail "Alt+C took the copied Result off the clipboard: '$(clipboard)'"
+
+# Nothing of the key comes back by undo: Key then holds only what is typed next. Copied from
+# Key, that goes with the next Alt+C.
+xdotool key ctrl+z
+xdotool type k
+xdotool key --delay 50 ctrl+a ctrl+c
+wait_for clipboard_is k || fail "Key holds '$(clipboard)' after Alt+C and Ctrl+Z, not 'k'"
+xdotool key alt+c
+wait_for sh -c "[ -z \"\$(xclip -o -selection clipboard 2>/dev/null)\" ]" ||
+  fail "Alt+C left the text copied from Key on the clipboard: '$(clipboard)'"
+
+# The same for Message.
+xdotool key shift+Tab ctrl+z
 xdotool type x
 xdotool key --delay 50 ctrl+a ctrl+c
-wait_for clipboard_is x || fail "Message holds '$(clipboard)' after Alt+C, not 'x'"
+wait_for clipboard_is x || fail "Message holds '$(clipboard)' after Alt+C and Ctrl+Z, not 'x'"
 
 # Closing the main window through the window manager ends the program; About exists, hidden.
 xdotool key alt+F4
