@@ -1,0 +1,50 @@
+# drenvik_check_layers(): the core and the shared libraries stand alone, and the two faces, the
+# window program and the command-line companion, stand on them but never on each other. A link
+# that breaks this fails the configure step rather than growing unnoticed.
+
+# The project's own libraries <target> reaches through its links, direct or not.
+function(_drenvik_reached target out)
+  set(reached "")
+  set(pending ${target})
+  while(pending)
+    list(POP_FRONT pending current)
+    get_target_property(links ${current} LINK_LIBRARIES)
+    if(NOT links)
+      continue()
+    endif()
+    foreach(link IN LISTS links)
+      # Names like drenvik::cli or drenvik_cli, also inside a generator expression.
+      string(REGEX MATCHALL "drenvik(::|_)[a-z]+" names "${link}")
+      foreach(name IN LISTS names)
+        string(REPLACE "::" "_" name "${name}")
+        if(TARGET ${name} AND NOT name IN_LIST reached)
+          list(APPEND reached ${name})
+          list(APPEND pending ${name})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set(${out} "${reached}" PARENT_SCOPE)
+endfunction()
+
+function(_drenvik_forbid target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  _drenvik_reached(${target} reached)
+  foreach(forbidden IN LISTS ARGN)
+    if(forbidden IN_LIST reached)
+      message(FATAL_ERROR "${target} must not link ${forbidden}: "
+                          "the faces stand on the core and the shared libraries only")
+    endif()
+  endforeach()
+endfunction()
+
+function(drenvik_check_layers)
+  _drenvik_forbid(drenvik_cipher drenvik_hardening drenvik_cli drenvik_ui)
+  _drenvik_forbid(drenvik_hardening drenvik_cipher drenvik_cli drenvik_ui)
+  _drenvik_forbid(drenvik_cli drenvik_ui)
+  _drenvik_forbid(drenvik-cli drenvik_ui)
+  _drenvik_forbid(drenvik_ui drenvik_cli)
+  _drenvik_forbid(drenvik drenvik_cli)
+endfunction()
