@@ -1,22 +1,29 @@
-// EncryptText and DecryptText in MB/s of message at 1 KB, 1 MB and 16 MB, on letters-only text
-// and on typed-looking text, beside two references measured in the same run: std::memcpy of the
-// same size and a byte-table loop (out[i] = table[in[i]]), the practical limit for a scalar
-// per-byte transform. The references write into a buffer allocated once; EncryptText and
-// DecryptText allocate their result on every call, as callers see them.
+// EncryptText and DecryptText in MB/s of message at 1 KB, 1 MB, 16 MB and 64 MB, on letters-only
+// text and on typed-looking text, beside references measured in the same run: std::memcpy of the
+// same size, a byte-table loop (out[i] = table[in[i]], the practical limit for a scalar per-byte
+// transform) and the core's previous table loop (table_cipher.cpp) at 16 MB. The references write
+// into a buffer allocated once; EncryptText and DecryptText allocate their result on every call,
+// as callers see them.
 //
-// After the runs it prints the ratios the core is held to, from each benchmark's best repetition:
-//   encryption of letters at 16 MB / byte table at 16 MB  >= 0.5
-//   encryption of typed text at 16 MB / byte table        >= 0.2
-//   each of our functions at 16 MB / the same at 1 MB     >= 0.8
+// After the runs it prints the ratios the core is held to, from each benchmark's median rate over
+// its repetitions:
+//   encryption of letters at 16 MB / memcpy at 16 MB            >= 0.3
+//   encryption of letters at 16 MB / byte table at 16 MB        >= 0.5
+//   encryption of typed text at 16 MB / byte table              >= 0.2
+//   each of our functions at 16 MB / the previous table loop    >= 1.0
+//   each of our functions at 64 MB / the same at 16 MB          >= 0.8 (both beyond the cache)
 #include "drenvik/cipher.h"
+#include "table_cipher.h"
 
 #include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -109,6 +116,12 @@ void BM_EncryptText(benchmark::State& state, Kind kind) {
 void BM_DecryptText(benchmark::State& state, Kind kind) {
     Run(state, drenvik::DecryptText, kind);
 }
+void BM_TableEncryptText(benchmark::State& state, Kind kind) {
+    Run(state, drenvik::bench::TableEncryptText, kind);
+}
+void BM_TableDecryptText(benchmark::State& state, Kind kind) {
+    Run(state, drenvik::bench::TableDecryptText, kind);
+}
 
 void BM_Memcpy(benchmark::State& state) {
     const Input& input = InputFor(Kind::Letters, static_cast<std::size_t>(state.range(0)));
@@ -144,9 +157,13 @@ void BM_ByteTable(benchmark::State& state) {
 constexpr std::int64_t kSmall = 1 << 10;
 constexpr std::int64_t kMedium = 1 << 20;
 constexpr std::int64_t kLarge = 16 << 20;
+constexpr std::int64_t kHuge = 64 << 20;
 
 void Sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+    b->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Arg(kHuge)->Unit(benchmark::kMicrosecond);
+}
+void Large(benchmark::internal::Benchmark* b) {
+    b->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(BM_Memcpy)->Apply(Sizes);
@@ -156,9 +173,14 @@ BENCHMARK_CAPTURE(BM_EncryptText, typed, Kind::Typed)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_DecryptText, letters, Kind::Letters)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_DecryptText, typed, Kind::Typed)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_DecryptText, grouped, Kind::Grouped)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_TableEncryptText, letters, Kind::Letters)->Apply(Large);
+BENCHMARK_CAPTURE(BM_TableEncryptText, typed, Kind::Typed)->Apply(Large);
+BENCHMARK_CAPTURE(BM_TableDecryptText, letters, Kind::Letters)->Apply(Large);
+BENCHMARK_CAPTURE(BM_TableDecryptText, typed, Kind::Typed)->Apply(Large);
+BENCHMARK_CAPTURE(BM_TableDecryptText, grouped, Kind::Grouped)->Apply(Large);
 
-// Keeps each benchmark's best rate over its repetitions for the ratios at the end: on a shared
-// machine a slow spell only ever lowers a rate, so the best one is the steadiest figure.
+// Keeps every repetition's rate and compares medians: a slow spell of the shared machine moves a
+// median less than a mean, and ratios within one interleaved run cancel the rest.
 class RateReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -166,42 +188,66 @@ public:
         for (const Run& run : runs) {
             const auto rate = run.counters.find("bytes_per_second");
             if (run.run_type == Run::RT_Iteration && rate != run.counters.end()) {
-                double& best = rates_[run.run_name.str()];
-                best = std::max(best, rate->second.value);
+                rates_[run.run_name.str()].push_back(rate->second.value);
             }
         }
     }
 
     void PrintRatios() const {
-        std::printf("\nRatio of best rates                                      value  target\n");
+        std::printf("\nRatio of median rates                                    value  target\n");
+        Ratio("EncryptText letters 16M / memcpy 16M", Name("EncryptText/letters", kLarge),
+              Name("Memcpy", kLarge), 0.3);
         Ratio("EncryptText letters 16M / byte table 16M", Name("EncryptText/letters", kLarge),
               Name("ByteTable", kLarge), 0.5);
         Ratio("EncryptText typed 16M / byte table 16M", Name("EncryptText/typed", kLarge),
               Name("ByteTable", kLarge), 0.2);
-        for (const char* name : {"EncryptText/letters", "EncryptText/typed", "DecryptText/letters",
-                                 "DecryptText/typed", "DecryptText/grouped"}) {
-            Ratio(std::string(name) + " 16M / 1M", Name(name, kLarge), Name(name, kMedium), 0.8);
+        Ratio("DecryptText letters 16M / memcpy 16M", Name("DecryptText/letters", kLarge),
+              Name("Memcpy", kLarge), std::nullopt);
+        for (const char* name : kFunctions) {
+            Ratio(std::string(name) + " 16M / table loop 16M", Name(name, kLarge),
+                  Name(std::string("Table") + name, kLarge), 1.0);
+        }
+        for (const char* name : kFunctions) {
+            Ratio(std::string(name) + " 64M / 16M", Name(name, kHuge), Name(name, kLarge), 0.8);
         }
     }
 
 private:
+    static constexpr const char* kFunctions[] = {"EncryptText/letters", "EncryptText/typed",
+                                                 "DecryptText/letters", "DecryptText/typed",
+                                                 "DecryptText/grouped"};
+
     static std::string Name(std::string_view function, std::int64_t size) {
         return "BM_" + std::string(function) + "/" + std::to_string(size);
     }
 
-    void Ratio(const std::string& label, const std::string& top, const std::string& bottom,
-               double target) const {
-        const auto a = rates_.find(top);
-        const auto b = rates_.find(bottom);
-        if (a == rates_.end() || b == rates_.end() || b->second == 0) {
-            return; // filtered out of this run
+    static double Median(std::vector<double> rates) {
+        const auto middle = rates.begin() + static_cast<std::ptrdiff_t>(rates.size() / 2);
+        std::nth_element(rates.begin(), middle, rates.end());
+        if (rates.size() % 2 != 0) {
+            return *middle;
         }
-        const double ratio = a->second / b->second;
-        std::printf("%-55s %6.2f  >= %.1f %s\n", label.c_str(), ratio, target,
-                    ratio >= target ? "ok" : "MISSED");
+        return (*middle + *std::max_element(rates.begin(), middle)) / 2;
     }
 
-    std::map<std::string, double> rates_;
+    // A figure without a target is shown for comparison only.
+    void Ratio(const std::string& label, const std::string& top, const std::string& bottom,
+               std::optional<double> target) const {
+        const auto a = rates_.find(top);
+        const auto b = rates_.find(bottom);
+        if (a == rates_.end() || b == rates_.end()) {
+            return; // filtered out of this run
+        }
+        const double ratio = Median(a->second) / Median(b->second);
+        if (target) {
+            std::printf("%-55s %6.2f  >= %.1f %s\n", label.c_str(), ratio, *target,
+                        ratio >= *target ? "ok" : "MISSED");
+        } else {
+            std::printf("%-55s %6.2f  (for comparison)\n", label.c_str(), ratio);
+        }
+    }
+
+    std::map<std::string, std::vector<double>> rates_;
 };
 
 // Unless told otherwise, each benchmark runs five times, interleaved at random with the others,
