@@ -1,214 +1,387 @@
 // EncryptText and DecryptText for long texts. They give exactly what EncryptTextStepwise and
 // DecryptTextStepwise give (the tests and the fuzzer hold them to it), but
-//   - look up each position in one precomputed table that folds the case too;
+//   - combine 16 positions at once, with no table: a letter of either case is worth
+//     (byte & ~0x20) - 64, and the sums and differences are compares and subtractions on whole
+//     vectors;
 //   - never build the padded copies;
-//   - build the result a chunk at a time in a buffer that stays in the L1 cache and append it to
-//     a string reserved once: a string sized up front is zero-filled first, one more pass over
-//     memory for a long text;
-//   - write the ciphertext five letters at a time where a group of positions is all letters.
+//   - work a chunk at a time through buffers that stay in the L1 cache, first the letters, then
+//     for the ciphertext the groups, and append each chunk to a string reserved once: a string
+//     sized up front is zero-filled first, one more pass over memory for a long text;
+//   - write the groups of five a word at a time.
+//
+// The vectors are the compiler's generic vector types (GCC and clang alike). At 16 bytes they
+// need nothing beyond SSE2, which every x86-64 processor has, so one build runs everywhere; wider
+// vectors would not help much, as memory and not the arithmetic sets the pace.
 #include "drenvik/cipher.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
+#include <utility>
 
 namespace drenvik {
 
 namespace {
 
 constexpr std::size_t kBlock = 5;
-constexpr std::size_t kChunk = 4000; // positions; a multiple of five
+
+using Bytes = std::uint8_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(Bytes);
+
+constexpr std::size_t kChunk = 4000; // positions
+static_assert(kChunk % kBlock == 0 && kChunk % kLanes == 0);
 
 std::size_t ShortOfBlock(std::size_t length) {
     return (kBlock - length % kBlock) % kBlock;
 }
 
-constexpr char LowerCase(char capital) {
-    return static_cast<char>(capital + 0x20);
+Bytes Load(const char* from) {
+    Bytes v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
 }
 
-constexpr std::size_t PairIndex(char text, char key) {
-    return static_cast<std::size_t>(static_cast<std::uint8_t>(text)) << 8 |
-           static_cast<std::uint8_t>(key);
+void Store(char* to, Bytes v) {
+    std::memcpy(to, &v, sizeof v);
 }
 
-// Output letter for every (text byte, keystream byte) pair, 0 where either is no letter. Case
-// folding is built in, so only the spaces have to go before the lookup. Only the 52 x 52 letter
-// pairs are filled in: a loop over all 65536 pairs exceeds clang's constexpr step limit.
-template <typename Combine>
-constexpr std::array<char, 256 * 256> MakePairTable(Combine combine) {
-    std::array<char, 256 * 256> table{};
-    for (const AlphabetEntry& t : Alphabet) {
-        for (const AlphabetEntry& k : Alphabet) {
-            const char letter = *ValueLetter(combine(t.value, k.value));
-            for (const char text : {t.letter, LowerCase(t.letter)}) {
-                for (const char key : {k.letter, LowerCase(k.letter)}) {
-                    table[PairIndex(text, key)] = letter;
-                }
-            }
+// A comparison of vectors gives 0 or all ones in each lane, typed as signed; the same bits.
+template <typename Comparison>
+Bytes Where(Comparison lanes) {
+    return reinterpret_cast<Bytes>(lanes);
+}
+
+// Every letter, either case, lands on its value 1..26 (the case bit cleared, then - 64); every
+// other byte lands outside 1..26.
+Bytes Values(Bytes bytes) {
+    return (bytes & 0xDF) - 64;
+}
+
+Bytes AreLetterValues(Bytes values) {
+    return Where(values - 1 < 26);
+}
+
+// CombineEncrypt and CombineDecrypt on each lane, giving the letter, or 0 where the text or the
+// keystream byte is no letter.
+Bytes EncryptLanes(Bytes text, Bytes key) {
+    const Bytes a = Values(text);
+    const Bytes b = Values(key);
+    Bytes c = a + b;
+    c -= Where(c > 26) & 26;
+    return (c + 64) & AreLetterValues(a) & AreLetterValues(b);
+}
+
+Bytes DecryptLanes(Bytes text, Bytes key) {
+    const Bytes a = Values(text);
+    const Bytes b = Values(key);
+    Bytes c = a - b;
+    c += Where(a <= b) & 26;
+    return (c + 64) & AreLetterValues(a) & AreLetterValues(b);
+}
+
+// Every letter has bit 0x40 and a position without one is 0, so the lanes are all letters exactly
+// when the two halves ANDed together still have that bit in every byte.
+bool AllLetters(Bytes letters) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &letters, sizeof halves);
+    constexpr std::uint64_t kLetterBits = 0x4040404040404040;
+    return (halves[0] & halves[1] & kLetterBits) == kLetterBits;
+}
+
+// Writes the letters among the lanes to `out`, in order, and returns the end of what it wrote. May
+// write up to kLanes bytes beyond that end.
+char* KeepLetters(Bytes letters, char* out) {
+    if (AllLetters(letters)) {
+        Store(out, letters);
+        return out + kLanes;
+    }
+    char lanes[kLanes];
+    Store(lanes, letters);
+    for (const char letter : lanes) {
+        *out = letter;
+        out += letter != 0; // written every time, kept only when a letter: no branch
+    }
+    return out;
+}
+
+// The bytes of a text without its spaces, which take no position, a window at a time. Most
+// texts, and nearly every keystream, have no spaces; then the window is the text itself, and
+// looking for spaces in it brings it into the cache for the work that follows.
+class Spaceless {
+public:
+    explicit Spaceless(std::string_view text) : rest_(text) {}
+
+    // The next `size` bytes that are no space, or all there are if fewer: in place when they hold
+    // none, else copied to `room` (room for `size`). The first `advance` of them are used up.
+    std::string_view Window(std::size_t size, std::size_t advance, char* room) {
+        const std::string_view head = rest_.substr(0, size);
+        if (head.find(' ') == std::string_view::npos) {
+            rest_.remove_prefix(std::min(advance, head.size()));
+            Prefetch(size);
+            return head;
+        }
+        std::size_t taken = 0;
+        std::size_t i = 0;
+        for (; i < rest_.size() && taken < advance; ++i) {
+            room[taken] = rest_[i];
+            taken += rest_[i] != ' '; // written every time, kept unless a space: no branch
+        }
+        const std::size_t used = i;
+        for (; i < rest_.size() && taken < size; ++i) {
+            room[taken] = rest_[i];
+            taken += rest_[i] != ' ';
+        }
+        rest_.remove_prefix(used);
+        Prefetch(size);
+        return {room, taken};
+    }
+
+private:
+    // Asks for the next window while this one is worked on, so that waiting for memory and the
+    // work overlap.
+    void Prefetch(std::size_t size) const {
+        constexpr std::size_t kLine = 64;
+        for (std::size_t i = 0; i < std::min(size, rest_.size()); i += kLine) {
+            __builtin_prefetch(rest_.data() + i);
         }
     }
-    return table;
-}
 
-constexpr auto kEncryptTable = MakePairTable(CombineEncrypt);
-constexpr auto kDecryptTable = MakePairTable(CombineDecrypt);
-
-char Pair(const std::array<char, 256 * 256>& table, char text, char key) {
-    return table[PairIndex(text, key)];
-}
-
-// Spaces take no position. Most keystreams have none, so the common case copies nothing.
-std::string_view WithoutSpaces(std::string_view text, std::string& storage) {
-    if (text.find(' ') == std::string_view::npos) {
-        return text;
-    }
-    storage.resize(text.size());
-    char* out = storage.data();
-    for (const char ch : text) {
-        *out = ch;
-        out += ch != ' '; // written every time, kept unless a space: no branch
-    }
-    storage.resize(static_cast<std::size_t>(out - storage.data()));
-    return storage;
-}
-
-// The prepared text and keystream with their padding, without building the padded copies.
-struct Positions {
-    std::string_view text;
-    std::string_view key;
-    std::size_t paddedText;
-    std::size_t paddedKey;
-
-    // Positions that can yield a letter; nothing past the padded keystream ever does.
-    std::size_t Count() const { return std::min(paddedText, paddedKey); }
-    // Below this both characters are text[k] and key[k]; from here on padding can take part.
-    std::size_t Direct() const { return std::min({text.size(), key.size(), Count()}); }
-    char TextAt(std::size_t k) const { return k < text.size() ? text[k] : 'X'; }
-    char KeyAt(std::size_t k) const { return k < key.size() ? key[k] : key[k - key.size()]; }
+    std::string_view rest_;
 };
 
-Positions Prepare(std::string_view text, std::string_view key, bool padText,
-                  std::string& textStorage, std::string& keyStorage) {
-    Positions p{WithoutSpaces(text, textStorage), WithoutSpaces(key, keyStorage), 0, 0};
-    p.paddedText = p.text.size() + (padText ? ShortOfBlock(p.text.size()) : 0);
-    p.paddedKey = p.key.size() + std::min(ShortOfBlock(p.key.size()), p.key.size());
-    return p;
+// One chunk of positions of the prepared text and keystream, padding included, seen without
+// building the prepared or padded copies.
+struct Chunk {
+    // From the chunk's first position on: up to kBlock - 1 bytes more than the chunk, so that the
+    // chunk in which a text ends sees its whole padding.
+    std::string_view text;
+    std::string_view key;
+    std::string_view keyHead; // the keystream's first bytes, which pad it
+    std::size_t count;        // positions that can yield a letter; nothing past the padded
+                              // keystream ever does
+
+    // Below this both characters are text[j] and key[j]; from here on padding can take part.
+    std::size_t Direct() const { return std::min({text.size(), key.size(), count}); }
+    char TextAt(std::size_t j) const { return j < text.size() ? text[j] : 'X'; }
+    char KeyAt(std::size_t j) const { return j < key.size() ? key[j] : keyHead[j - key.size()]; }
+};
+
+class ChunkReader {
+public:
+    static constexpr std::size_t kWindow = kChunk + kBlock - 1;
+
+    ChunkReader(std::string_view text, std::string_view key, bool padText)
+        : text_(text), key_(key), padText_(padText) {}
+
+    bool Done() const { return done_; }
+
+    // The next chunk, valid until the next call.
+    Chunk Next() {
+        Chunk c{text_.Window(kWindow, kChunk, textRoom_),
+                key_.Window(kWindow, kChunk, keyRoom_),
+                {},
+                0};
+        if (start_ == 0) {
+            keyHeadSize_ = std::min(keyHead_.size(), c.key.size());
+            std::copy_n(c.key.begin(), keyHeadSize_, keyHead_.begin());
+        }
+        c.keyHead = {keyHead_.data(), keyHeadSize_};
+        // A text ends in this window when it fills less than the window: only then are its
+        // length and padding known.
+        std::size_t count = std::string_view::npos;
+        if (c.text.size() < kWindow) {
+            const std::size_t length = start_ + c.text.size();
+            count = c.text.size() + (padText_ ? ShortOfBlock(length) : 0);
+        }
+        if (c.key.size() < kWindow) {
+            const std::size_t length = start_ + c.key.size();
+            count = std::min(count, c.key.size() + std::min(ShortOfBlock(length), length));
+        }
+        c.count = std::min(count, kChunk);
+        done_ = count <= kChunk;
+        start_ += kChunk;
+        return c;
+    }
+
+private:
+    Spaceless text_;
+    Spaceless key_;
+    bool padText_;
+    bool done_ = false;
+    std::size_t start_ = 0;
+    std::array<char, kBlock - 1> keyHead_{};
+    std::size_t keyHeadSize_ = 0;
+    char textRoom_[kWindow];
+    char keyRoom_[kWindow];
+};
+
+// Room for the letters of one chunk, and for what KeepLetters writes beyond them.
+constexpr std::size_t kLetterRoom = kChunk + kLanes;
+
+// The letters that a chunk's positions yield, written to `out`; returns their end. The whole
+// vectors are combined first, every lane kept, and only if one came out empty are the letters
+// then moved together. The last few positions, padding among them, are gathered into one more
+// vector filled up with zeros, which yield nothing, so that every position goes through the same
+// lanes.
+template <Bytes (*Combine)(Bytes, Bytes)>
+char* CombineChunk(const Chunk& c, char* out) {
+    Bytes common = ~Bytes{}; // the bits that every lane has
+    std::size_t j = 0;
+    for (; j + kLanes <= c.Direct(); j += kLanes) {
+        const Bytes letters = Combine(Load(c.text.data() + j), Load(c.key.data() + j));
+        Store(out + j, letters);
+        common &= letters;
+    }
+    char* end = out + j;
+    if (!AllLetters(common)) {
+        end = out;
+        for (std::size_t i = 0; i < j; i += kLanes) {
+            end = KeepLetters(Load(out + i), end); // never ahead of what it reads
+        }
+    }
+    for (; j < c.count; j += kLanes) {
+        char text[kLanes] = {};
+        char key[kLanes] = {};
+        for (std::size_t i = 0; i < kLanes && j + i < c.count; ++i) {
+            text[i] = c.TextAt(j + i);
+            key[i] = c.KeyAt(j + i);
+        }
+        end = KeepLetters(Combine(Load(text), Load(key)), end);
+    }
+    return end;
 }
+
+// Eight groups, each a space and five letters: output byte o is a space when o % 6 == 0 and
+// otherwise letter o - (o / 6 + 1). So each vector of output is a few loads of the letters, each
+// shifted by one group more than the last, masked to the bytes that shift fills, and ORed.
+constexpr std::size_t kGroupsAtOnce = 8;
+constexpr std::size_t kGroupedLetters = kGroupsAtOnce * kBlock;     // 40
+constexpr std::size_t kGroupedBytes = kGroupsAtOnce * (kBlock + 1); // 48, three vectors
+constexpr std::size_t kMostShift = kGroupsAtOnce;
+static_assert(kGroupedBytes == 3 * kLanes);
+
+struct GroupMasks {
+    std::array<std::array<char, kGroupedBytes>, kMostShift + 1> byShift; // 0xFF where it fills
+    std::array<char, kGroupedBytes> spaces;
+};
+
+constexpr GroupMasks kGroupMasks = [] {
+    GroupMasks masks{};
+    for (std::size_t o = 0; o < kGroupedBytes; ++o) {
+        if (o % (kBlock + 1) == 0) {
+            masks.spaces[o] = ' ';
+        } else {
+            masks.byShift[o / (kBlock + 1) + 1][o] = static_cast<char>(0xFF);
+        }
+    }
+    return masks;
+}();
 
 // Writes letters in groups of five, one space between groups.
 class GroupWriter {
 public:
-    // Room for the letters of up to kChunk positions and the spaces before their groups.
-    static constexpr std::size_t kRoom = kChunk + kChunk / kBlock;
+    // Readable bytes Write needs before its letters (their values do not matter).
+    static constexpr std::size_t kHeadroom = kLanes;
+    // Room for the groups of one chunk's letters, and for what Write stores beyond them.
+    static constexpr std::size_t kRoom = kChunk + kChunk / kBlock + 2;
 
-    // Goes on writing at `out`, the group it was in still open.
-    void WriteTo(char* out) { out_ = out; }
-
-    // One letter; nothing for 0.
-    void Put(char letter) {
-        if (letter == 0) {
-            return;
+    // Writes `letters` at `out`, going on in the group left open by the last call; returns the end.
+    char* Write(std::string_view letters, char* out) {
+        std::size_t i = 0;
+        for (; i < letters.size() && open_ != kBlock; ++i) {
+            out = Put(letters[i], out);
         }
-        if (open_ == kBlock) {
-            *out_++ = ' ';
-            open_ = 0;
+        // Then eight whole groups at a time, reading up to kMostShift bytes more on either side.
+        for (; i + kGroupedLetters + kMostShift <= letters.size(); i += kGroupedLetters) {
+            Store(out, GroupedVector<0>(letters.data() + i));
+            Store(out + kLanes, GroupedVector<kLanes>(letters.data() + i));
+            Store(out + 2 * kLanes, GroupedVector<2 * kLanes>(letters.data() + i));
+            out += kGroupedBytes;
         }
-        *out_++ = letter;
-        ++open_;
+        // Then whole groups one at a time, each one word of eight bytes, the space shifted in
+        // before the letters, whose last two bytes the next group overwrites.
+        for (; i + sizeof(std::uint64_t) <= letters.size(); i += kBlock) {
+            std::uint64_t word;
+            std::memcpy(&word, letters.data() + i, sizeof word);
+            if constexpr (std::endian::native == std::endian::little) {
+                word = word << 8 | static_cast<std::uint8_t>(' ');
+            } else {
+                word = word >> 8 | std::uint64_t{static_cast<std::uint8_t>(' ')} << 56;
+            }
+            std::memcpy(out, &word, sizeof word);
+            out += kBlock + 1;
+        }
+        for (; i < letters.size(); ++i) {
+            out = Put(letters[i], out);
+        }
+        return out;
     }
-
-    // Five letters at once. Into a group that holds j letters (1 to 5) the first 5 - j complete
-    // it, a space follows, and the other j open the next group, which holds j again: six bytes
-    // whatever j is, each letter stored straight to its place without a branch.
-    void PutFive(const char (&letters)[kBlock]) {
-        if (open_ == 0) { // the very first group
-            std::memcpy(out_, letters, kBlock);
-            out_ += kBlock;
-            open_ = kBlock;
-            return;
-        }
-        const std::size_t seam = kBlock - open_;
-        for (std::size_t i = 0; i < kBlock; ++i) {
-            out_[i + (i >= seam ? 1 : 0)] = letters[i];
-        }
-        out_[seam] = ' ';
-        out_ += kBlock + 1;
-    }
-
-    char* End() const { return out_; }
 
 private:
-    char* out_ = nullptr;
+    // Output bytes o to o + kLanes - 1 of eight groups of `letters`.
+    template <std::size_t o>
+    static Bytes GroupedVector(const char* letters) {
+        constexpr std::size_t kFirstShift = o / (kBlock + 1) + 1;
+        constexpr std::size_t kLastShift = (o + kLanes - 1) / (kBlock + 1) + 1;
+        Bytes v = Load(kGroupMasks.spaces.data() + o);
+        [&]<std::size_t... s>(std::index_sequence<s...>) {
+            ((v |= Load(letters + o - (kFirstShift + s)) &
+                   Load(kGroupMasks.byShift[kFirstShift + s].data() + o)),
+             ...);
+        }
+        (std::make_index_sequence<kLastShift - kFirstShift + 1>{});
+        return v;
+    }
+
+    char* Put(char letter, char* out) {
+        if (open_ == kBlock) {
+            *out++ = ' ';
+            open_ = 0;
+        }
+        *out++ = letter;
+        ++open_;
+        return out;
+    }
+
     std::size_t open_ = 0; // letters in the last group written; 0 only before the first
 };
+
+// Room to reserve for the result: a prepared text is never longer than its text, and its
+// padding adds fewer than kBlock positions.
+std::size_t MostPositions(std::string_view text, std::string_view key) {
+    return std::min(text.size(), key.size()) + kBlock - 1;
+}
 
 } // namespace
 
 std::string EncryptText(std::string_view messageText, std::string_view keyText) {
-    std::string textStorage;
-    std::string keyStorage;
-    const Positions p = Prepare(messageText, keyText, true, textStorage, keyStorage);
-    const std::size_t count = p.Count();
-    const std::size_t direct = p.Direct();
-    const char* text = p.text.data();
-    const char* key = p.key.data();
-
+    const std::size_t most = MostPositions(messageText, keyText);
     std::string out;
-    out.reserve(count + count / kBlock);
+    out.reserve(most + most / kBlock);
+    ChunkReader chunks(messageText, keyText, true);
     GroupWriter writer;
-    for (std::size_t k = 0; k < count;) {
-        char buffer[GroupWriter::kRoom];
-        writer.WriteTo(buffer);
-        const std::size_t end = std::min(k + kChunk, count);
-        for (; k + kBlock <= std::min(end, direct); k += kBlock) {
-            const char letters[kBlock] = {Pair(kEncryptTable, text[k], key[k]),
-                                          Pair(kEncryptTable, text[k + 1], key[k + 1]),
-                                          Pair(kEncryptTable, text[k + 2], key[k + 2]),
-                                          Pair(kEncryptTable, text[k + 3], key[k + 3]),
-                                          Pair(kEncryptTable, text[k + 4], key[k + 4])};
-            // every letter has bit 0x40, so the AND is 0 exactly when one is missing
-            if ((letters[0] & letters[1] & letters[2] & letters[3] & letters[4]) != 0) {
-                writer.PutFive(letters);
-            } else {
-                for (const char letter : letters) {
-                    writer.Put(letter);
-                }
-            }
-        }
-        for (; k < end; ++k) {
-            writer.Put(Pair(kEncryptTable, p.TextAt(k), p.KeyAt(k)));
-        }
-        out.append(buffer, writer.End());
+    while (!chunks.Done()) {
+        char buffer[GroupWriter::kHeadroom + kLetterRoom];
+        std::fill_n(buffer, GroupWriter::kHeadroom, '\0');
+        char* letters = buffer + GroupWriter::kHeadroom;
+        char* last = CombineChunk<EncryptLanes>(chunks.Next(), letters);
+        char groups[GroupWriter::kRoom];
+        char* end = writer.Write({letters, static_cast<std::size_t>(last - letters)}, groups);
+        out.append(groups, end);
     }
     return out;
 }
 
 std::string DecryptText(std::string_view cipherText, std::string_view keyText) {
-    std::string textStorage;
-    std::string keyStorage;
-    const Positions p = Prepare(cipherText, keyText, false, textStorage, keyStorage);
-    const std::size_t count = p.Count();
-    const std::size_t direct = p.Direct();
-    const char* text = p.text.data();
-    const char* key = p.key.data();
-
     std::string out;
-    out.reserve(count);
-    for (std::size_t k = 0; k < count;) {
-        char buffer[kChunk];
-        char* last = buffer;
-        const std::size_t end = std::min(k + kChunk, count);
-        for (; k < std::min(end, direct); ++k) {
-            *last = Pair(kDecryptTable, text[k], key[k]);
-            last += *last != 0; // written every time, kept only when a letter: no branch
-        }
-        for (; k < end; ++k) {
-            *last = Pair(kDecryptTable, p.TextAt(k), p.KeyAt(k));
-            last += *last != 0;
-        }
-        out.append(buffer, last);
+    out.reserve(MostPositions(cipherText, keyText));
+    ChunkReader chunks(cipherText, keyText, false);
+    while (!chunks.Done()) {
+        char letters[kLetterRoom];
+        char* last = CombineChunk<DecryptLanes>(chunks.Next(), letters);
+        out.append(letters, last);
     }
     return out;
 }
