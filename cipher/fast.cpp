@@ -1,109 +1,288 @@
 // EncryptText and DecryptText for long texts. They give exactly what EncryptTextStepwise and
 // DecryptTextStepwise give (the tests and the fuzzer hold them to it), but
-//   - combine 16 positions at once, with no table: a letter of either case is worth
-//     (byte & ~0x20) - 64, and the sums and differences are compares and subtractions on whole
-//     vectors;
-//   - never build the padded copies;
-//   - work a chunk at a time through buffers that stay in the L1 cache, first the letters, then
-//     for the ciphertext the groups, and append each chunk to a string reserved once: a string
-//     sized up front is zero-filled first, one more pass over memory for a long text;
-//   - write the groups of five a word at a time.
+//   - combine a whole vector of positions at once, with no table: a letter of either case is
+//     worth (byte & ~0x20) - 64, and the sums and differences are compares and subtractions on
+//     every lane;
+//   - take out spaces and empty positions with vector compress, and write the groups of five
+//     with one byte shuffle per 16 bytes of output;
+//   - never build the prepared or padded copies;
+//   - work a chunk at a time through buffers that stay in the L1 cache, and append each chunk to
+//     a string reserved once: a string sized up front is zero-filled first, one more pass over
+//     memory for a long text.
 //
-// The vectors are the compiler's generic vector types (GCC and clang alike). At 16 bytes they
-// need nothing beyond SSE2, which every x86-64 processor has, so one build runs everywhere; wider
-// vectors would not help much, as memory and not the arithmetic sets the pace.
+// The vector passes are written once with Highway and compiled for each instruction set it knows
+// (from SSSE3 to AVX-512 on x86-64); the first call picks the best one this processor has, and a
+// processor with none of them gets Highway's portable 128-bit emulation. So the file is read by
+// the compiler once per instruction set: what lies between HWY_BEFORE_NAMESPACE and
+// HWY_AFTER_NAMESPACE is compiled each time, what lies under HWY_ONCE only once.
 #include "drenvik/cipher.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <utility>
+#include <string>
+#include <string_view>
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "fast.cpp"
+#include <hwy/foreach_target.h> // must come before highway.h
+#include <hwy/highway.h>
+
+#ifndef DRENVIK_FAST_SHARED
+#define DRENVIK_FAST_SHARED
 
 namespace drenvik {
-
 namespace {
 
 constexpr std::size_t kBlock = 5;
+constexpr std::size_t kChunk = 4000; // positions; a multiple of five
+static_assert(kChunk % kBlock == 0);
 
-using Bytes = std::uint8_t __attribute__((vector_size(16)));
-constexpr std::size_t kLanes = sizeof(Bytes);
+// What a vector pass may write past the end of its output: a vector, at the widest any target
+// has.
+constexpr std::size_t kVectorRoom = 256;
 
-constexpr std::size_t kChunk = 4000; // positions
-static_assert(kChunk % kBlock == 0 && kChunk % kLanes == 0);
+// Eight groups, each a space and five letters, from forty letters: output byte o is a space when
+// o % 6 == 0 and otherwise letter o - o / 6 - 1. Each 16 bytes of output take their letters from
+// a span of 16 letters, so each is one byte shuffle of the letters loaded at `from`, with
+// `spaces` ORed in where the shuffle gives 0 (an index with the top bit set).
+constexpr std::size_t kGroupedLetters = 8 * kBlock;     // 40
+constexpr std::size_t kGroupedBytes = 8 * (kBlock + 1); // 48
+constexpr std::size_t kPieces = kGroupedBytes / 16;
 
-std::size_t ShortOfBlock(std::size_t length) {
-    return (kBlock - length % kBlock) % kBlock;
+struct GroupShuffle {
+    std::array<std::size_t, kPieces> from;
+    std::array<std::array<std::uint8_t, 16>, kPieces> index;
+    std::array<std::array<std::uint8_t, 16>, kPieces> spaces;
+};
+
+constexpr std::size_t GroupedLetter(std::size_t o) {
+    return o - o / (kBlock + 1) - 1;
 }
 
-Bytes Load(const char* from) {
-    Bytes v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
-}
+constexpr GroupShuffle kGroupShuffle = [] {
+    GroupShuffle shuffle{};
+    for (std::size_t piece = 0; piece < kPieces; ++piece) {
+        const std::size_t first = piece * 16;
+        shuffle.from[piece] = GroupedLetter(first % (kBlock + 1) == 0 ? first + 1 : first);
+        for (std::size_t i = 0; i < 16; ++i) {
+            const std::size_t o = first + i;
+            const bool space = o % (kBlock + 1) == 0;
+            shuffle.index[piece][i] =
+                space ? 0x80 : static_cast<std::uint8_t>(GroupedLetter(o) - shuffle.from[piece]);
+            shuffle.spaces[piece][i] = space ? ' ' : 0;
+        }
+    }
+    return shuffle;
+}();
 
-void Store(char* to, Bytes v) {
-    std::memcpy(to, &v, sizeof v);
-}
+// For each set of lanes among eight, given as the bits of a byte, the indices of those lanes in
+// order: a byte shuffle by them moves the lanes kept together. Highway has this too, but builds
+// its table anew on the stack at every call.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> kKeepEight = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> table{};
+    for (std::size_t bits = 0; bits < table.size(); ++bits) {
+        std::size_t kept = 0;
+        for (std::uint8_t lane = 0; lane < 8; ++lane) {
+            if ((bits >> lane & 1) != 0) {
+                table[bits][kept++] = lane;
+            }
+        }
+    }
+    return table;
+}();
 
-// A comparison of vectors gives 0 or all ones in each lane, typed as signed; the same bits.
-template <typename Comparison>
-Bytes Where(Comparison lanes) {
-    return reinterpret_cast<Bytes>(lanes);
+} // namespace
+} // namespace drenvik
+
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace drenvik {
+namespace {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+using D = hn::ScalableTag<std::uint8_t>; // as many bytes as this instruction set takes at once
+using V = hn::Vec<D>;
+static_assert(HWY_MAX_BYTES <= kVectorRoom);
+
+const std::uint8_t* AsBytes(const char* p) {
+    return reinterpret_cast<const std::uint8_t*>(p);
+}
+std::uint8_t* AsBytes(char* p) {
+    return reinterpret_cast<std::uint8_t*>(p);
 }
 
 // Every letter, either case, lands on its value 1..26 (the case bit cleared, then - 64); every
 // other byte lands outside 1..26.
-Bytes Values(Bytes bytes) {
-    return (bytes & 0xDF) - 64;
+V Values(D d, V bytes) {
+    return hn::Sub(hn::And(bytes, hn::Set(d, 0xDF)), hn::Set(d, 64));
 }
 
-Bytes AreLetterValues(Bytes values) {
-    return Where(values - 1 < 26);
+hn::Mask<D> AreLetterValues(D d, V values) {
+    return hn::Lt(hn::Sub(values, hn::Set(d, 1)), hn::Set(d, 26));
 }
 
 // CombineEncrypt and CombineDecrypt on each lane, giving the letter, or 0 where the text or the
 // keystream byte is no letter.
-Bytes EncryptLanes(Bytes text, Bytes key) {
-    const Bytes a = Values(text);
-    const Bytes b = Values(key);
-    Bytes c = a + b;
-    c -= Where(c > 26) & 26;
-    return (c + 64) & AreLetterValues(a) & AreLetterValues(b);
-}
-
-Bytes DecryptLanes(Bytes text, Bytes key) {
-    const Bytes a = Values(text);
-    const Bytes b = Values(key);
-    Bytes c = a - b;
-    c += Where(a <= b) & 26;
-    return (c + 64) & AreLetterValues(a) & AreLetterValues(b);
-}
-
-// Every letter has bit 0x40 and a position without one is 0, so the lanes are all letters exactly
-// when the two halves ANDed together still have that bit in every byte.
-bool AllLetters(Bytes letters) {
-    std::uint64_t halves[2];
-    std::memcpy(halves, &letters, sizeof halves);
-    constexpr std::uint64_t kLetterBits = 0x4040404040404040;
-    return (halves[0] & halves[1] & kLetterBits) == kLetterBits;
-}
-
-// Writes the letters among the lanes to `out`, in order, and returns the end of what it wrote. May
-// write up to kLanes bytes beyond that end.
-char* KeepLetters(Bytes letters, char* out) {
-    if (AllLetters(letters)) {
-        Store(out, letters);
-        return out + kLanes;
+struct EncryptLanes {
+    V operator()(D d, V text, V key) const {
+        const V a = Values(d, text);
+        const V b = Values(d, key);
+        const V sum = hn::Add(a, b);
+        const V c = hn::IfThenElse(hn::Gt(sum, hn::Set(d, 26)), hn::Sub(sum, hn::Set(d, 26)), sum);
+        return hn::IfThenElseZero(hn::And(AreLetterValues(d, a), AreLetterValues(d, b)),
+                                  hn::Add(c, hn::Set(d, 64)));
     }
-    char lanes[kLanes];
-    Store(lanes, letters);
-    for (const char letter : lanes) {
-        *out = letter;
-        out += letter != 0; // written every time, kept only when a letter: no branch
+};
+
+struct DecryptLanes {
+    V operator()(D d, V text, V key) const {
+        const V a = Values(d, text);
+        const V b = Values(d, key);
+        const V lifted = hn::IfThenElse(hn::Gt(a, b), a, hn::Add(a, hn::Set(d, 26)));
+        return hn::IfThenElseZero(hn::And(AreLetterValues(d, a), AreLetterValues(d, b)),
+                                  hn::Add(hn::Sub(lifted, b), hn::Set(d, 64)));
     }
-    return out;
+};
+
+// Stores the lanes of `v` where `keep` holds at `out`, in order, and returns how many. Writes up
+// to a whole vector.
+std::size_t KeepLanes(D d, V v, hn::Mask<D> keep, std::uint8_t* out) {
+#if HWY_TARGET == HWY_SCALAR
+    return hn::CompressStore(v, keep, d, out);
+#else
+    HWY_ALIGN std::uint8_t lanes[hn::MaxLanes(d)];
+    hn::Store(v, d, lanes);
+    std::uint8_t bits[hn::MaxLanes(d) / 8];
+    hn::StoreMaskBits(d, keep, bits);
+    const hn::Full64<std::uint8_t> eight;
+    std::uint8_t* end = out;
+    for (std::size_t i = 0; i < hn::Lanes(d); i += 8) {
+        const std::uint8_t some = bits[i / 8];
+        const auto moved = hn::TableLookupBytes(hn::LoadU(eight, lanes + i),
+                                                hn::LoadU(eight, kKeepEight[some].data()));
+        hn::StoreU(moved, eight, end);
+        end += hwy::PopCount(some);
+    }
+    return static_cast<std::size_t>(end - out);
+#endif
+}
+
+hn::Mask<D> AreLetters(D d, V letters) {
+    return hn::TestBit(letters, hn::Set(d, 0x40)); // every letter has it, 0 has not
+}
+
+// The letters that `count` positions yield from the text and keystream bytes at the same offsets,
+// written to `out` (room for count + kVectorRoom); returns how many. Every lane is kept at first,
+// and only if one came out empty are the letters then moved together.
+template <class Combine>
+std::size_t CombineLanes(const char* text, const char* key, std::size_t count, char* out) {
+    const D d;
+    const std::size_t lanes = hn::Lanes(d);
+    std::uint8_t* letters = AsBytes(out);
+    V common = hn::Set(d, 0xFF); // the bits every lane has
+    std::size_t j = 0;
+    for (; j + lanes <= count; j += lanes) {
+        const V v = Combine()(d, hn::LoadU(d, AsBytes(text) + j), hn::LoadU(d, AsBytes(key) + j));
+        hn::StoreU(v, d, letters + j);
+        common = hn::And(common, v);
+    }
+    bool allLetters = hn::AllTrue(d, AreLetters(d, common));
+    if (j < count) { // the last few, from copies filled up with zeros, which yield nothing
+        std::uint8_t restText[kVectorRoom] = {};
+        std::uint8_t restKey[kVectorRoom] = {};
+        std::copy_n(AsBytes(text) + j, count - j, restText);
+        std::copy_n(AsBytes(key) + j, count - j, restKey);
+        const V v = Combine()(d, hn::LoadU(d, restText), hn::LoadU(d, restKey));
+        hn::StoreU(v, d, letters + j);
+        allLetters = allLetters && hn::CountTrue(d, AreLetters(d, v)) == count - j;
+    }
+    if (allLetters) {
+        return count;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; i += lanes) {
+        const V v = hn::LoadU(d, letters + i);
+        kept += KeepLanes(d, v, AreLetters(d, v), letters + kept); // never past i + lanes
+    }
+    return kept;
+}
+
+std::size_t EncryptPositions(const char* text, const char* key, std::size_t count, char* out) {
+    return CombineLanes<EncryptLanes>(text, key, count, out);
+}
+
+std::size_t DecryptPositions(const char* text, const char* key, std::size_t count, char* out) {
+    return CombineLanes<DecryptLanes>(text, key, count, out);
+}
+
+// Copies the bytes of `in` that are no space to `out` (room for `size`); returns how many.
+std::size_t CopyWithoutSpaces(const char* in, std::size_t size, char* out) {
+    const D d;
+    const std::size_t lanes = hn::Lanes(d);
+    std::size_t kept = 0;
+    std::size_t i = 0;
+    for (; i + lanes <= size; i += lanes) {
+        const V v = hn::LoadU(d, AsBytes(in) + i);
+        kept += KeepLanes(d, v, hn::Ne(v, hn::Set(d, ' ')), AsBytes(out) + kept);
+    }
+    for (; i < size; ++i) {
+        out[kept] = in[i];
+        kept += in[i] != ' '; // written every time, kept unless a space: no branch
+    }
+    return kept;
+}
+
+// Writes the letters in groups of five, each after a space, forty letters at a time as long as
+// 48 of them are left (the shuffles read a little ahead); returns how many letters it wrote.
+std::size_t GroupInFortys(const char* letters, std::size_t count, char* out) {
+#if HWY_TARGET == HWY_SCALAR // one lane at a time: the writer's own loop is as good
+    (void)letters;
+    (void)count;
+    (void)out;
+    return 0;
+#else
+    const hn::Full128<std::uint8_t> d;
+    std::array<hn::Vec<decltype(d)>, kPieces> index;
+    std::array<hn::Vec<decltype(d)>, kPieces> spaces;
+    for (std::size_t piece = 0; piece < kPieces; ++piece) {
+        index[piece] = hn::LoadU(d, kGroupShuffle.index[piece].data());
+        spaces[piece] = hn::LoadU(d, kGroupShuffle.spaces[piece].data());
+    }
+    std::size_t i = 0;
+    for (; i + kGroupedBytes <= count; i += kGroupedLetters) {
+        for (std::size_t piece = 0; piece < kPieces; ++piece) {
+            const auto from = hn::LoadU(d, AsBytes(letters) + i + kGroupShuffle.from[piece]);
+            hn::StoreU(hn::Or(hn::TableLookupBytesOr0(from, index[piece]), spaces[piece]), d,
+                       AsBytes(out) + piece * 16);
+        }
+        out += kGroupedBytes;
+    }
+    return i;
+#endif
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace
+} // namespace drenvik
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+namespace drenvik {
+namespace {
+
+HWY_EXPORT(EncryptPositions);
+HWY_EXPORT(DecryptPositions);
+HWY_EXPORT(CopyWithoutSpaces);
+HWY_EXPORT(GroupInFortys);
+
+std::size_t ShortOfBlock(std::size_t length) {
+    return (kBlock - length % kBlock) % kBlock;
 }
 
 // The bytes of a text without its spaces, which take no position, a window at a time. Most
@@ -122,18 +301,19 @@ public:
             Prefetch(size);
             return head;
         }
+        // Each byte gives at most one, so taking as many bytes as are still missing never takes
+        // too many.
         std::size_t taken = 0;
-        std::size_t i = 0;
-        for (; i < rest_.size() && taken < advance; ++i) {
-            room[taken] = rest_[i];
-            taken += rest_[i] != ' '; // written every time, kept unless a space: no branch
+        while (taken < advance && !rest_.empty()) {
+            const std::size_t bytes = std::min(advance - taken, rest_.size());
+            taken += HWY_DYNAMIC_DISPATCH(CopyWithoutSpaces)(rest_.data(), bytes, room + taken);
+            rest_.remove_prefix(bytes);
         }
-        const std::size_t used = i;
-        for (; i < rest_.size() && taken < size; ++i) {
-            room[taken] = rest_[i];
-            taken += rest_[i] != ' ';
+        for (std::string_view ahead = rest_; taken < size && !ahead.empty();) {
+            const std::size_t bytes = std::min(size - taken, ahead.size());
+            taken += HWY_DYNAMIC_DISPATCH(CopyWithoutSpaces)(ahead.data(), bytes, room + taken);
+            ahead.remove_prefix(bytes);
         }
-        rest_.remove_prefix(used);
         Prefetch(size);
         return {room, taken};
     }
@@ -159,10 +339,11 @@ struct Chunk {
     std::string_view text;
     std::string_view key;
     std::string_view keyHead; // the keystream's first bytes, which pad it
-    std::size_t count;        // positions that can yield a letter; nothing past the padded
-                              // keystream ever does
+    // Positions that can yield a letter, at most kChunk; nothing past the padded keystream does.
+    std::size_t count;
 
-    // Below this both characters are text[j] and key[j]; from here on padding can take part.
+    // Below this both characters are text[j] and key[j]; from here on, at most kBlock - 1
+    // positions of padding.
     std::size_t Direct() const { return std::min({text.size(), key.size(), count}); }
     char TextAt(std::size_t j) const { return j < text.size() ? text[j] : 'X'; }
     char KeyAt(std::size_t j) const { return j < key.size() ? key[j] : keyHead[j - key.size()]; }
@@ -217,75 +398,31 @@ private:
     char keyRoom_[kWindow];
 };
 
-// Room for the letters of one chunk, and for what KeepLetters writes beyond them.
-constexpr std::size_t kLetterRoom = kChunk + kLanes;
+// Room for the letters of one chunk, and for what the vector passes write beyond them.
+constexpr std::size_t kLetterRoom = kChunk + kVectorRoom;
 
-// The letters that a chunk's positions yield, written to `out`; returns their end. The whole
-// vectors are combined first, every lane kept, and only if one came out empty are the letters
-// then moved together. The last few positions, padding among them, are gathered into one more
-// vector filled up with zeros, which yield nothing, so that every position goes through the same
-// lanes.
-template <Bytes (*Combine)(Bytes, Bytes)>
-char* CombineChunk(const Chunk& c, char* out) {
-    Bytes common = ~Bytes{}; // the bits that every lane has
-    std::size_t j = 0;
-    for (; j + kLanes <= c.Direct(); j += kLanes) {
-        const Bytes letters = Combine(Load(c.text.data() + j), Load(c.key.data() + j));
-        Store(out + j, letters);
-        common &= letters;
+// The letters that a chunk's positions yield, written to `out`; returns how many. The padding
+// positions are gathered and go through the same lanes. `combine` is EncryptPositions or
+// DecryptPositions.
+template <class Combine>
+std::size_t CombineChunk(const Chunk& c, Combine combine, char* out) {
+    std::size_t kept = combine(c.text.data(), c.key.data(), c.Direct(), out);
+    std::array<char, kBlock - 1> text{};
+    std::array<char, kBlock - 1> key{};
+    const std::size_t padding = c.count - c.Direct();
+    for (std::size_t i = 0; i < padding; ++i) {
+        text[i] = c.TextAt(c.Direct() + i);
+        key[i] = c.KeyAt(c.Direct() + i);
     }
-    char* end = out + j;
-    if (!AllLetters(common)) {
-        end = out;
-        for (std::size_t i = 0; i < j; i += kLanes) {
-            end = KeepLetters(Load(out + i), end); // never ahead of what it reads
-        }
-    }
-    for (; j < c.count; j += kLanes) {
-        char text[kLanes] = {};
-        char key[kLanes] = {};
-        for (std::size_t i = 0; i < kLanes && j + i < c.count; ++i) {
-            text[i] = c.TextAt(j + i);
-            key[i] = c.KeyAt(j + i);
-        }
-        end = KeepLetters(Combine(Load(text), Load(key)), end);
-    }
-    return end;
+    kept += combine(text.data(), key.data(), padding, out + kept);
+    return kept;
 }
-
-// Eight groups, each a space and five letters: output byte o is a space when o % 6 == 0 and
-// otherwise letter o - (o / 6 + 1). So each vector of output is a few loads of the letters, each
-// shifted by one group more than the last, masked to the bytes that shift fills, and ORed.
-constexpr std::size_t kGroupsAtOnce = 8;
-constexpr std::size_t kGroupedLetters = kGroupsAtOnce * kBlock;     // 40
-constexpr std::size_t kGroupedBytes = kGroupsAtOnce * (kBlock + 1); // 48, three vectors
-constexpr std::size_t kMostShift = kGroupsAtOnce;
-static_assert(kGroupedBytes == 3 * kLanes);
-
-struct GroupMasks {
-    std::array<std::array<char, kGroupedBytes>, kMostShift + 1> byShift; // 0xFF where it fills
-    std::array<char, kGroupedBytes> spaces;
-};
-
-constexpr GroupMasks kGroupMasks = [] {
-    GroupMasks masks{};
-    for (std::size_t o = 0; o < kGroupedBytes; ++o) {
-        if (o % (kBlock + 1) == 0) {
-            masks.spaces[o] = ' ';
-        } else {
-            masks.byShift[o / (kBlock + 1) + 1][o] = static_cast<char>(0xFF);
-        }
-    }
-    return masks;
-}();
 
 // Writes letters in groups of five, one space between groups.
 class GroupWriter {
 public:
-    // Readable bytes Write needs before its letters (their values do not matter).
-    static constexpr std::size_t kHeadroom = kLanes;
-    // Room for the groups of one chunk's letters, and for what Write stores beyond them.
-    static constexpr std::size_t kRoom = kChunk + kChunk / kBlock + 2;
+    // Room for the groups of one chunk's letters.
+    static constexpr std::size_t kRoom = kChunk + kChunk / kBlock;
 
     // Writes `letters` at `out`, going on in the group left open by the last call; returns the end.
     char* Write(std::string_view letters, char* out) {
@@ -293,48 +430,16 @@ public:
         for (; i < letters.size() && open_ != kBlock; ++i) {
             out = Put(letters[i], out);
         }
-        // Then eight whole groups at a time, reading up to kMostShift bytes more on either side.
-        for (; i + kGroupedLetters + kMostShift <= letters.size(); i += kGroupedLetters) {
-            Store(out, GroupedVector<0>(letters.data() + i));
-            Store(out + kLanes, GroupedVector<kLanes>(letters.data() + i));
-            Store(out + 2 * kLanes, GroupedVector<2 * kLanes>(letters.data() + i));
-            out += kGroupedBytes;
-        }
-        // Then whole groups one at a time, each one word of eight bytes, the space shifted in
-        // before the letters, whose last two bytes the next group overwrites.
-        for (; i + sizeof(std::uint64_t) <= letters.size(); i += kBlock) {
-            std::uint64_t word;
-            std::memcpy(&word, letters.data() + i, sizeof word);
-            if constexpr (std::endian::native == std::endian::little) {
-                word = word << 8 | static_cast<std::uint8_t>(' ');
-            } else {
-                word = word >> 8 | std::uint64_t{static_cast<std::uint8_t>(' ')} << 56;
-            }
-            std::memcpy(out, &word, sizeof word);
-            out += kBlock + 1;
-        }
-        for (; i < letters.size(); ++i) {
+        const std::size_t grouped =
+            HWY_DYNAMIC_DISPATCH(GroupInFortys)(letters.data() + i, letters.size() - i, out);
+        out += grouped / kBlock * (kBlock + 1);
+        for (i += grouped; i < letters.size(); ++i) {
             out = Put(letters[i], out);
         }
         return out;
     }
 
 private:
-    // Output bytes o to o + kLanes - 1 of eight groups of `letters`.
-    template <std::size_t o>
-    static Bytes GroupedVector(const char* letters) {
-        constexpr std::size_t kFirstShift = o / (kBlock + 1) + 1;
-        constexpr std::size_t kLastShift = (o + kLanes - 1) / (kBlock + 1) + 1;
-        Bytes v = Load(kGroupMasks.spaces.data() + o);
-        [&]<std::size_t... s>(std::index_sequence<s...>) {
-            ((v |= Load(letters + o - (kFirstShift + s)) &
-                   Load(kGroupMasks.byShift[kFirstShift + s].data() + o)),
-             ...);
-        }
-        (std::make_index_sequence<kLastShift - kFirstShift + 1>{});
-        return v;
-    }
-
     char* Put(char letter, char* out) {
         if (open_ == kBlock) {
             *out++ = ' ';
@@ -362,14 +467,16 @@ std::string EncryptText(std::string_view messageText, std::string_view keyText) 
     out.reserve(most + most / kBlock);
     ChunkReader chunks(messageText, keyText, true);
     GroupWriter writer;
+    // Looked up at each call: the first call through the table is the one that chooses.
+    const auto combine = [](const char* text, const char* key, std::size_t count, char* to) {
+        return HWY_DYNAMIC_DISPATCH(EncryptPositions)(text, key, count, to);
+    };
     while (!chunks.Done()) {
-        char buffer[GroupWriter::kHeadroom + kLetterRoom];
-        std::fill_n(buffer, GroupWriter::kHeadroom, '\0');
-        char* letters = buffer + GroupWriter::kHeadroom;
-        char* last = CombineChunk<EncryptLanes>(chunks.Next(), letters);
+        char letters[kLetterRoom];
+        const std::size_t count = CombineChunk(chunks.Next(), combine, letters);
         char groups[GroupWriter::kRoom];
-        char* end = writer.Write({letters, static_cast<std::size_t>(last - letters)}, groups);
-        out.append(groups, end);
+        const char* end = writer.Write({letters, count}, groups);
+        out.append(groups, static_cast<std::size_t>(end - groups));
     }
     return out;
 }
@@ -378,12 +485,16 @@ std::string DecryptText(std::string_view cipherText, std::string_view keyText) {
     std::string out;
     out.reserve(MostPositions(cipherText, keyText));
     ChunkReader chunks(cipherText, keyText, false);
+    const auto combine = [](const char* text, const char* key, std::size_t count, char* to) {
+        return HWY_DYNAMIC_DISPATCH(DecryptPositions)(text, key, count, to);
+    };
     while (!chunks.Done()) {
         char letters[kLetterRoom];
-        char* last = CombineChunk<DecryptLanes>(chunks.Next(), letters);
-        out.append(letters, last);
+        out.append(letters, CombineChunk(chunks.Next(), combine, letters));
     }
     return out;
 }
 
 } // namespace drenvik
+
+#endif
