@@ -1,14 +1,18 @@
 // libFuzzer target for the cipher core. The input is the keystream, one 0xFF byte, then the
 // message (which may hold 0xFF itself); an input without 0xFF serves as both. Checks what must
-// hold for any pair of byte strings, and aborts with a description when something does not.
+// hold for any pair of byte strings, and aborts with a description when something does not. Each
+// input runs once for every instruction set the core's vector passes were built for that this
+// processor has.
 #include "drenvik/cipher.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <hwy/targets.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -16,12 +20,14 @@ using drenvik::PadKeystream;
 using drenvik::PadMessage;
 using drenvik::PrepareText;
 
+const char* targetName = ""; // the instruction set this run forces
+
 void Check(bool holds, const char* what, std::string_view text, std::string_view key) {
     if (holds) {
         return;
     }
-    std::fprintf(stderr, "fuzz_cipher: %s\n  text %zu bytes, key %zu bytes\n", what, text.size(),
-                 key.size());
+    std::fprintf(stderr, "fuzz_cipher: %s (%s)\n  text %zu bytes, key %zu bytes\n", what,
+                 targetName, text.size(), key.size());
     std::abort();
 }
 
@@ -47,10 +53,7 @@ std::size_t LetterCount(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsCapital));
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
+void CheckInput(std::string_view input) {
     const std::size_t separator = input.find('\xFF');
     const std::string_view key = input.substr(0, separator);
     const std::string_view text =
@@ -81,5 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         paddedKey.size() >= paddedText.size()) {
         Check(roundTrip == paddedText, "round trip lost the message", text, key);
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
+    for (const std::int64_t target : targets) {
+        hwy::SetSupportedTargetsForTest(target);
+        targetName = hwy::TargetName(target);
+        CheckInput({reinterpret_cast<const char*>(data), size});
+    }
+    hwy::SetSupportedTargetsForTest(0);
     return 0;
 }

@@ -1,11 +1,19 @@
 // Properties over many random inputs, with fixed seeds so that a failure repeats: the round trip
-// on letters, and the fast EncryptText and DecryptText against the stepwise definition.
+// on letters, and the fast EncryptText and DecryptText against the stepwise definition, once for
+// every instruction set the core was built for that this processor has.
 #include "drenvik/cipher.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 #include <random>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace drenvik {
 namespace {
@@ -48,7 +56,7 @@ TEST(RoundTrip, DecryptUndoesEncryptOnLetters) {
 }
 
 // Both directions, and decryption of the ciphertext too, against the stepwise definition.
-testing::AssertionResult AgreesWithStepwise(const std::string& text, const std::string& key) {
+testing::AssertionResult AgreesWithStepwise(std::string_view text, std::string_view key) {
     const std::string encrypted = EncryptText(text, key);
     const std::pair<std::string, std::string> results[] = {
         {encrypted, EncryptTextStepwise(text, key)},
@@ -66,9 +74,29 @@ testing::AssertionResult AgreesWithStepwise(const std::string& text, const std::
     return testing::AssertionSuccess();
 }
 
+// The fast functions pick the widest instruction set the processor has when first called; each
+// test below forces every one the core was built with in turn.
+const std::vector<std::int64_t> kTargets = hwy::SupportedAndGeneratedTargets();
+
+void UseTarget(std::int64_t target) {
+    hwy::SetSupportedTargetsForTest(target);
+}
+
+class OnEveryTarget : public testing::TestWithParam<std::int64_t> {
+protected:
+    void SetUp() override { UseTarget(GetParam()); }
+    void TearDown() override { UseTarget(0); }
+};
+
+std::string TargetName(const testing::TestParamInfo<std::int64_t>& info) {
+    return hwy::TargetName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(FastPath, OnEveryTarget, testing::ValuesIn(kTargets), TargetName);
+
 constexpr double kNonLetterShares[] = {0.0, 0.02, 0.2, 0.6, 1.0};
 
-TEST(FastPath, AgreesWithStepwiseOnShortTexts) {
+TEST_P(OnEveryTarget, AgreesWithStepwiseOnShortTexts) {
     std::mt19937 rng(424242);
     for (std::size_t keyLength = 0; keyLength <= 12; ++keyLength) {
         for (std::size_t textLength = 0; textLength <= 40; ++textLength) {
@@ -81,7 +109,7 @@ TEST(FastPath, AgreesWithStepwiseOnShortTexts) {
 }
 
 // Long texts whose length is near a multiple of five, with keystreams a little shorter or longer.
-TEST(FastPath, AgreesWithStepwiseAroundBlockBoundaries) {
+TEST_P(OnEveryTarget, AgreesWithStepwiseAroundBlockBoundaries) {
     std::mt19937 rng(777);
     for (std::size_t textLength = 994; textLength <= 1006; ++textLength) {
         for (std::size_t keyLength = textLength - 6; keyLength <= textLength + 6; ++keyLength) {
@@ -95,7 +123,7 @@ TEST(FastPath, AgreesWithStepwiseAroundBlockBoundaries) {
 
 // Texts of several thousand characters, so that anything done in pieces of a long text is done
 // more than once, with keystreams a little shorter or longer.
-TEST(FastPath, AgreesWithStepwiseOnLongTexts) {
+TEST_P(OnEveryTarget, AgreesWithStepwiseOnLongTexts) {
     std::mt19937 rng(4711);
     for (std::size_t textLength : {3999u, 4000u, 4001u, 4004u, 4005u, 4006u, 8001u, 12345u}) {
         for (std::size_t keyLength : {textLength - 3, textLength, textLength + 4}) {
@@ -107,12 +135,93 @@ TEST(FastPath, AgreesWithStepwiseOnLongTexts) {
     }
 }
 
-TEST(FastPath, AgreesWithStepwiseOnRandomLengths) {
+TEST_P(OnEveryTarget, AgreesWithStepwiseOnRandomLengths) {
     std::mt19937 rng(31337);
     for (int i = 0; i < 3000; ++i) {
         const double share = kNonLetterShares[Uniform(rng, 0, std::size(kNonLetterShares) - 1)];
         ASSERT_TRUE(AgreesWithStepwise(RandomTyped(rng, Uniform(rng, 0, 300), share),
                                        RandomTyped(rng, Uniform(rng, 0, 300), share)));
+    }
+}
+
+// Every length up to a few vectors of the widest instruction set, so that a run of letters, a
+// text and a keystream end at every offset inside a vector; and each text, keystream and
+// ciphertext placed at every offset from a boundary of that width.
+constexpr std::size_t kWidest = 64;
+constexpr std::size_t kLongestText = 200;
+constexpr std::size_t kRoom = kWidest + kLongestText * 2;
+
+std::string_view Place(std::string_view text, std::array<char, kRoom>& room, std::size_t shift) {
+    return {std::copy(text.begin(), text.end(), room.begin() + shift) - text.size(), text.size()};
+}
+
+testing::AssertionResult AgreesAtEveryAlignment(std::string_view text, std::string_view key) {
+    const std::string encrypted = EncryptTextStepwise(text, key);
+    const std::string expected[] = {encrypted, DecryptTextStepwise(text, key),
+                                    DecryptTextStepwise(encrypted, key)};
+    alignas(kWidest) std::array<char, kRoom> textRoom{};
+    alignas(kWidest) std::array<char, kRoom> keyRoom{};
+    alignas(kWidest) std::array<char, kRoom> cipherRoom{};
+    for (std::size_t shift = 0; shift < kWidest; ++shift) {
+        const std::string_view t = Place(text, textRoom, shift);
+        const std::string_view k = Place(key, keyRoom, (shift * 5 + 3) % kWidest);
+        const std::string_view c = Place(encrypted, cipherRoom, (shift * 3 + 1) % kWidest);
+        const std::string results[] = {EncryptText(t, k), DecryptText(t, k), DecryptText(c, k)};
+        for (std::size_t i = 0; i < std::size(results); ++i) {
+            if (results[i] != expected[i]) {
+                return testing::AssertionFailure()
+                       << "at shift " << shift << ", text " << testing::PrintToString(text)
+                       << " key " << testing::PrintToString(key) << ": fast "
+                       << testing::PrintToString(results[i]) << ", stepwise "
+                       << testing::PrintToString(expected[i]);
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+class OnEveryTargetAndLength
+    : public testing::TestWithParam<std::tuple<std::int64_t, std::size_t>> {
+protected:
+    void SetUp() override { UseTarget(std::get<0>(GetParam())); }
+    void TearDown() override { UseTarget(0); }
+};
+
+std::string
+TargetAndLengthName(const testing::TestParamInfo<std::tuple<std::int64_t, std::size_t>>& info) {
+    return std::string(hwy::TargetName(std::get<0>(info.param))) + "_" +
+           std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(FastPath, OnEveryTargetAndLength,
+                         testing::Combine(testing::ValuesIn(kTargets),
+                                          testing::Range<std::size_t>(0, kLongestText + 1)),
+                         TargetAndLengthName);
+
+// Letters only with a keystream as long, longer or shorter; letters whose run a non-letter or a
+// space cuts short at the end or in the middle; and typed text.
+TEST_P(OnEveryTargetAndLength, AgreesWithStepwiseAtEveryAlignment) {
+    const std::size_t length = std::get<1>(GetParam());
+    std::mt19937 rng(static_cast<std::uint32_t>(length));
+    const std::string letters = RandomLetters(rng, length);
+    std::string cutAtEnd = letters;
+    std::string spaceInside = letters;
+    if (length > 0) {
+        cutAtEnd.back() = '.';
+        spaceInside[length / 2] = ' ';
+    }
+    const std::string key = RandomLetters(rng, length + 6);
+    const std::string typed = RandomTyped(rng, length, 0.2);
+    const std::string typedKey = RandomTyped(rng, length, 0.05);
+    const std::string_view keyAsLong = std::string_view(key).substr(0, length);
+    const std::string_view keyShorter =
+        keyAsLong.substr(0, length - std::min<std::size_t>(length, 3));
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {letters, keyAsLong},     {letters, key},         {letters, keyShorter}, {cutAtEnd, key},
+        {spaceInside, keyAsLong}, {letters, spaceInside}, {typed, typedKey},
+    };
+    for (const auto& [text, keystream] : cases) {
+        EXPECT_TRUE(AgreesAtEveryAlignment(text, keystream));
     }
 }
 
