@@ -12,16 +12,23 @@
 //   encryption of typed text at 16 MB / byte table              >= 0.2
 //   each of our functions at 16 MB / the previous table loop    >= 1.0
 //   each of our functions at 64 MB / the same at 16 MB          >= 0.8 (both beyond the cache)
+//
+// glibc's malloc hands out a block above 32 MB as fresh pages from the kernel on every call, and
+// one below that from memory it kept after the first free; so a 64 MB text would pay for the
+// kernel clearing 77 MB of pages on each call and a 16 MB text never would. The benchmark tells
+// malloc to keep what is freed, so that both sizes measure the same thing.
 #include "drenvik/cipher.h"
 #include "table_cipher.h"
 
 #include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <optional>
 #include <random>
@@ -44,7 +51,8 @@ std::string Letters(std::mt19937& rng, std::size_t size) {
 }
 
 // Words of two to nine lower-case letters, some capitalised, between single spaces, with a
-// comma, full stop or other punctuation after about one word in six, and the odd number.
+// comma, full stop or other punctuation after about one word in six, the odd number, and about
+// one word in twelve with a character from outside ASCII, as TextFromCodePoints gives it.
 std::string Typed(std::mt19937& rng, std::size_t size) {
     static constexpr std::string_view kPunctuation = ",,,...!?;:'-";
     std::uniform_int_distribution<int> letter(0, 25);
@@ -55,9 +63,12 @@ std::string Typed(std::mt19937& rng, std::size_t size) {
     while (text.size() < size) {
         const int length = wordLength(rng);
         const bool number = dice(rng) == 0;
+        const int foreign = dice(rng) == 0 ? letter(rng) % length : -1;
         for (int i = 0; i < length; ++i) {
             if (number) {
                 text += static_cast<char>('0' + letter(rng) % 10);
+            } else if (i == foreign) {
+                text += drenvik::kForeignCharacter;
             } else {
                 const bool capital = i == 0 && dice(rng) < 3;
                 text += static_cast<char>((capital ? 'A' : 'a') + letter(rng));
@@ -203,6 +214,8 @@ public:
               Name("ByteTable", kLarge), 0.2);
         Ratio("DecryptText letters 16M / memcpy 16M", Name("DecryptText/letters", kLarge),
               Name("Memcpy", kLarge), std::nullopt);
+        Ratio("table loop EncryptText letters 16M / memcpy 16M",
+              Name("TableEncryptText/letters", kLarge), Name("Memcpy", kLarge), std::nullopt);
         for (const char* name : kFunctions) {
             Ratio(std::string(name) + " 16M / table loop 16M", Name(name, kLarge),
                   Name(std::string("Table") + name, kLarge), 1.0);
@@ -274,6 +287,8 @@ std::vector<char*> WithDefaults(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     std::vector<char*> args = WithDefaults(argc, argv);
     argc = static_cast<int>(args.size() - 1);
     argv = args.data();
