@@ -99,7 +99,8 @@ double Median(std::vector<double> values) {
 }
 
 void Verdict(const char* label, double value, const char* comparison, double target, bool ok) {
-    std::printf("%-55s %6.2f  %s %.2f %s\n", label, value, comparison, target, ok ? "ok" : "MISSED");
+    std::printf("%-55s %6.2f  %s %.2f %s\n", label, value, comparison, target,
+                ok ? "ok" : "MISSED");
 }
 
 } // namespace
@@ -109,7 +110,8 @@ int main() {
     const std::string program = other != nullptr ? other : DRENVIK_CLI_PATH;
     const std::string reference = DRENVIK_CLI_REFERENCE_PATH;
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "drenvik-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "drenvik-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
         return 1;
@@ -135,8 +137,7 @@ int main() {
     for (int i = 0; i < kMemoryRuns; ++i) {
         const std::string line = (dir / "line50").string();
         programPeak.push_back(static_cast<double>(RunOnce(programArgs("key50"), line).peakKiB));
-        referencePeak.push_back(
-            static_cast<double>(RunOnce(referenceArgs("key50"), line).peakKiB));
+        referencePeak.push_back(static_cast<double>(RunOnce(referenceArgs("key50"), line).peakKiB));
     }
 
     constexpr int kRounds = 15;
@@ -167,9 +168,10 @@ int main() {
     std::printf("drenvik-cli on one line (%d rounds, medians)\n", kRounds);
     std::printf("  peak memory on 50 MB: drenvik-cli %.1f MB, reference %.1f MB\n",
                 Median(programPeak) * 1024 / 1e6, Median(referencePeak) * 1024 / 1e6);
-    std::printf("  64 MB: drenvik-cli %.1f ms wall %.1f ms CPU, reference %.1f ms wall %.1f ms CPU\n",
-                Median(programWall) * 1e3, Median(programCpu) * 1e3, Median(referenceWall) * 1e3,
-                Median(referenceCpu) * 1e3);
+    std::printf(
+        "  64 MB: drenvik-cli %.1f ms wall %.1f ms CPU, reference %.1f ms wall %.1f ms CPU\n",
+        Median(programWall) * 1e3, Median(programCpu) * 1e3, Median(referenceWall) * 1e3,
+        Median(referenceCpu) * 1e3);
     std::printf("\nRatio                                                    value  target\n");
     Verdict("peak memory / line size, 50 MB line", peakRatio, "<=", 3.5, peakRatio <= 3.5);
     std::printf("%-55s %6.2f\n", "  the same for the reference", referenceRatio);

@@ -103,7 +103,7 @@ public:
             return UsageError{"no --key-file given"};
         }
         Options options{*direction_, *keyFile_, input_.value_or(std::string(kStandardInput)),
-                        maxLine_,   quiet_,    strict_};
+                        maxLine_,    quiet_,    strict_};
         if (options.keyFile == kStandardInput && options.input == kStandardInput) {
             return UsageError{"the key and the input cannot both come from standard input"};
         }
@@ -195,8 +195,8 @@ std::optional<std::size_t> ParseSize(std::string_view text) {
 }
 
 std::string DescribeSize(std::size_t bytes) {
-    for (const auto& [unit, name] : {std::pair{kGiB, " GiB"}, std::pair{kMiB, " MiB"},
-                                     std::pair{kKiB, " KiB"}}) {
+    for (const auto& [unit, name] :
+         {std::pair{kGiB, " GiB"}, std::pair{kMiB, " MiB"}, std::pair{kKiB, " KiB"}}) {
         if (bytes >= unit && bytes % unit == 0) {
             return std::to_string(bytes / unit) + name;
         }

@@ -16,14 +16,14 @@ void AppendHex(std::string& out, std::uint32_t value, int digits) {
 
 void AppendAscii(std::string& out, char ch) {
     constexpr std::array<std::pair<char, std::string_view>, 9> kNamed{{{'\a', "\\a"},
-                                                                      {'\b', "\\b"},
-                                                                      {'\t', "\\t"},
-                                                                      {'\n', "\\n"},
-                                                                      {'\v', "\\v"},
-                                                                      {'\f', "\\f"},
-                                                                      {'\r', "\\r"},
-                                                                      {'\\', "\\\\"},
-                                                                      {'\'', "\\'"}}};
+                                                                       {'\b', "\\b"},
+                                                                       {'\t', "\\t"},
+                                                                       {'\n', "\\n"},
+                                                                       {'\v', "\\v"},
+                                                                       {'\f', "\\f"},
+                                                                       {'\r', "\\r"},
+                                                                       {'\\', "\\\\"},
+                                                                       {'\'', "\\'"}}};
     for (const auto& [named, escape] : kNamed) {
         if (ch == named) {
             out += escape;
@@ -39,11 +39,11 @@ void AppendAscii(std::string& out, char ch) {
     }
 }
 
-// C1 controls, and the characters a terminal or editor may take as a line end or use to show
-// text in another order than it is stored.
+// C1 controls, the characters a terminal or editor may take as a line end or use to show text
+// in another order than it is stored, and the invisible ones, byte order mark included.
 bool NeedsEscape(char32_t cp) {
-    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x200E || cp == 0x200F || cp == 0x2028 ||
-           cp == 0x2029 || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+    return (cp >= 0x80 && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) ||
+           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF;
 }
 
 } // namespace

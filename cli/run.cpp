@@ -70,7 +70,8 @@ private:
         if (!line && keyReader_->Status() != LineReader::State::End) {
             return file.ReadFailure(*keyReader_, options_.maxLine);
         }
-        // An empty Key makes the window's buttons do nothing, so there is nothing sensible to print.
+        // An empty Key makes the window's buttons do nothing, so there is nothing sensible to
+        // print.
         if (!line || line->empty()) {
             return Failure{kExitUsage, "the key is empty"};
         }
@@ -103,7 +104,8 @@ private:
             }
             std::string result;
             try {
-                const std::string_view text = IsAscii(*line) ? *line : (decoded = TextFromUtf8(*line));
+                const std::string_view text =
+                    IsAscii(*line) ? *line : (decoded = TextFromUtf8(*line));
                 result = options_.direction == Direction::Encrypt ? EncryptText(text, key_)
                                                                   : DecryptText(text, key_);
                 if (WantWarnings()) {

@@ -132,8 +132,8 @@ std::size_t LettersLeftOut(std::string_view text, std::size_t positions, std::si
 
 KeyCheck CheckKey(std::string_view keyText, bool moreLines) {
     const Counts counts = Count(keyText);
-    KeyCheck check{counts.positions + std::min((kBlock - counts.positions % kBlock) % kBlock,
-                                               counts.positions),
+    KeyCheck check{counts.positions +
+                       std::min((kBlock - counts.positions % kBlock) % kBlock, counts.positions),
                    std::nullopt};
     std::vector<std::string> parts;
     if (counts.nonLetters == counts.positions) {
@@ -157,9 +157,10 @@ std::optional<std::string> LineWarning(Direction direction, std::size_t lineNumb
                                        std::string_view line, std::string_view text,
                                        std::size_t keystreamPositions) {
     const Counts counts = Count(text);
-    const std::size_t padded = direction == Direction::Encrypt
-                                   ? counts.positions + (kBlock - counts.positions % kBlock) % kBlock
-                                   : counts.positions;
+    const std::size_t padded =
+        direction == Direction::Encrypt
+            ? counts.positions + (kBlock - counts.positions % kBlock) % kBlock
+            : counts.positions;
     std::vector<std::string> parts;
     if (counts.nonLetters > 0) {
         parts.push_back(GiveNothing(FindStrangers(line)));
