@@ -81,12 +81,14 @@ private:
             return file.ReadFailure(*keyReader_, options_.maxLine);
         }
         // An ASCII key is used where it lies, in the reader's buffer.
-        key_ = IsAscii(*line) ? *line : (keyStorage_ = TextFromUtf8(*line));
+        const TextCounts counts = Counts(*line);
+        key_ = counts.ascii ? *line : (keyStorage_ = TextFromUtf8(*line));
         if (!WantWarnings()) {
             return std::nullopt;
         }
-        KeyCheck check = CheckKey(key_, moreLines);
+        KeyCheck check = CheckKey(counts.ascii ? counts : CountText(key_), moreLines);
         keystreamPositions_ = check.keystreamPositions;
+        keyHasLetters_ = check.hasLetters;
         return check.warning ? Warn(*check.warning) : std::nullopt;
     }
 
@@ -104,13 +106,19 @@ private:
             }
             std::string result;
             try {
-                const std::string_view text =
-                    IsAscii(*line) ? *line : (decoded = TextFromUtf8(*line));
+                TextCounts counts = Counts(*line);
+                std::string_view text = *line;
+                if (!counts.ascii) {
+                    text = decoded = TextFromUtf8(*line);
+                    counts = WantWarnings() ? CountText(text) : counts;
+                }
                 result = options_.direction == Direction::Encrypt ? EncryptText(text, key_)
                                                                   : DecryptText(text, key_);
-                if (WantWarnings()) {
-                    if (const auto warning = LineWarning(options_.direction, reader.LineNumber(),
-                                                         *line, text, keystreamPositions_)) {
+                // With no letter in the key, the key's own warning says it all.
+                if (WantWarnings() && keyHasLetters_) {
+                    if (const auto warning =
+                            LineWarning(options_.direction, reader.LineNumber(), *line, text,
+                                        counts, keystreamPositions_)) {
                         if (auto failure = Warn(*warning)) {
                             return failure;
                         }
@@ -134,6 +142,11 @@ private:
     // Shown or only counted: --strict needs to know, --quiet keeps standard error clean.
     [[nodiscard]] bool WantWarnings() const { return !options_.quiet || options_.strict; }
 
+    // The counts the warnings need, from the same pass that tells an ASCII line from others.
+    [[nodiscard]] TextCounts Counts(std::string_view line) const {
+        return WantWarnings() ? CountText(line) : TextCounts{.ascii = IsAscii(line)};
+    }
+
     std::optional<Failure> Warn(std::string_view warning) {
         warned_ = true;
         if (options_.quiet) {
@@ -154,6 +167,7 @@ private:
     std::string keyStorage_;
     std::string_view key_;
     std::size_t keystreamPositions_ = 0;
+    bool keyHasLetters_ = false;
     bool warned_ = false;
 };
 

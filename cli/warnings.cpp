@@ -19,34 +19,6 @@ bool IsLetter(char ch) {
     return static_cast<unsigned char>((static_cast<unsigned char>(ch) | 0x20U) - 'a') < 26;
 }
 
-struct Counts {
-    std::size_t positions = 0;  // all but spaces
-    std::size_t nonLetters = 0; // positions that are no letter, even in upper case
-};
-
-// One pass without branches, counted in bytes a block at a time, so that the compiler
-// vectorises it and a long line costs little next to the cipher itself.
-Counts Count(std::string_view text) {
-    constexpr std::size_t kCounted = 255; // as many as a byte can count
-    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t spaces = 0;
-    std::size_t letters = 0;
-    for (std::size_t i = 0; i < text.size(); i += kCounted) {
-        const std::size_t end = std::min(text.size(), i + kCounted);
-        std::uint8_t blockSpaces = 0;
-        std::uint8_t blockLetters = 0;
-        for (std::size_t j = i; j < end; ++j) {
-            const unsigned char ch = data[j];
-            blockSpaces = static_cast<std::uint8_t>(blockSpaces + (ch == ' ' ? 1 : 0));
-            blockLetters = static_cast<std::uint8_t>(
-                blockLetters + (static_cast<unsigned char>((ch | 0x20U) - 'a') < 26 ? 1 : 0));
-        }
-        spaces += blockSpaces;
-        letters += blockLetters;
-    }
-    return {text.size() - spaces, text.size() - spaces - letters};
-}
-
 std::string Plural(std::size_t n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
@@ -130,11 +102,37 @@ std::size_t LettersLeftOut(std::string_view text, std::size_t positions, std::si
 
 } // namespace
 
-KeyCheck CheckKey(std::string_view keyText, bool moreLines) {
-    const Counts counts = Count(keyText);
+// Without branches, counted in bytes a block at a time, so that the compiler vectorises it and a
+// long line costs little next to the cipher itself.
+TextCounts CountText(std::string_view text) {
+    constexpr std::size_t kCounted = 255; // as many as a byte can count
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t spaces = 0;
+    std::size_t letters = 0;
+    std::size_t high = 0;
+    for (std::size_t i = 0; i < text.size(); i += kCounted) {
+        const std::size_t end = std::min(text.size(), i + kCounted);
+        std::uint8_t blockSpaces = 0;
+        std::uint8_t blockLetters = 0;
+        std::uint8_t blockHigh = 0;
+        for (std::size_t j = i; j < end; ++j) {
+            const unsigned char ch = data[j];
+            blockSpaces = static_cast<std::uint8_t>(blockSpaces + (ch == ' ' ? 1 : 0));
+            blockLetters = static_cast<std::uint8_t>(
+                blockLetters + (static_cast<unsigned char>((ch | 0x20U) - 'a') < 26 ? 1 : 0));
+            blockHigh = static_cast<std::uint8_t>(blockHigh + (ch >> 7U));
+        }
+        spaces += blockSpaces;
+        letters += blockLetters;
+        high += blockHigh;
+    }
+    return {text.size() - spaces, text.size() - spaces - letters, high == 0};
+}
+
+KeyCheck CheckKey(const TextCounts& counts, bool moreLines) {
     KeyCheck check{counts.positions +
                        std::min((kBlock - counts.positions % kBlock) % kBlock, counts.positions),
-                   std::nullopt};
+                   counts.nonLetters < counts.positions, std::nullopt};
     std::vector<std::string> parts;
     if (counts.nonLetters == counts.positions) {
         parts.emplace_back("the key has no letters, so every result is empty");
@@ -155,8 +153,7 @@ KeyCheck CheckKey(std::string_view keyText, bool moreLines) {
 
 std::optional<std::string> LineWarning(Direction direction, std::size_t lineNumber,
                                        std::string_view line, std::string_view text,
-                                       std::size_t keystreamPositions) {
-    const Counts counts = Count(text);
+                                       const TextCounts& counts, std::size_t keystreamPositions) {
     const std::size_t padded =
         direction == Direction::Encrypt
             ? counts.positions + (kBlock - counts.positions % kBlock) % kBlock

@@ -421,6 +421,35 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"OverflowBySuffix", "9999999999G", std::nullopt, ""}),
     [](const testing::TestParamInfo<SizeCase>& row) { return row.param.name; });
 
+struct CountCase {
+    const char* name;
+    std::string text;
+    TextCounts counts;
+};
+
+void PrintTo(const CountCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class CountTextTest : public testing::TestWithParam<CountCase> {};
+
+TEST_P(CountTextTest, CountsPositionsNonLettersAndAscii) {
+    EXPECT_EQ(CountText(GetParam().text), GetParam().counts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CountTextTest,
+    testing::Values(CountCase{"Empty", "", {0, 0, true}},
+                    CountCase{"LettersOfBothCases", "Attack at Dawn", {12, 0, true}},
+                    CountCase{"NeighboursOfTheLetters", "@[`{", {4, 4, true}},
+                    CountCase{"ForeignCharacter", "a"s + F + "b", {3, 1, false}},
+                    CountCase{"Utf8Bytes", "caf\xc3\xa9", {5, 2, false}},
+                    // Past the 255 a block counts in one byte.
+                    CountCase{"ManyBlocks",
+                              std::string(1000, 'a') + std::string(600, ' ') + "1",
+                              {1001, 1, true}}),
+    [](const testing::TestParamInfo<CountCase>& row) { return row.param.name; });
+
 struct KeyCase {
     const char* name;
     std::string keyText;
@@ -436,7 +465,7 @@ void PrintTo(const KeyCase& row, std::ostream* os) {
 class CheckKeyTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(CheckKeyTest, CountsKeystreamAndWarns) {
-    const KeyCheck check = CheckKey(GetParam().keyText, GetParam().moreLines);
+    const KeyCheck check = CheckKey(CountText(GetParam().keyText), GetParam().moreLines);
     EXPECT_EQ(check.keystreamPositions, GetParam().keystreamPositions);
     EXPECT_EQ(check.warning, GetParam().warning);
 }
@@ -476,7 +505,8 @@ class LineWarningTest : public testing::TestWithParam<LineWarningCase> {};
 
 TEST_P(LineWarningTest, NamesWhatGivesNothing) {
     const std::string& line = GetParam().line;
-    EXPECT_EQ(LineWarning(GetParam().direction, 7, line, TextFromUtf8(line),
+    const std::string text = TextFromUtf8(line);
+    EXPECT_EQ(LineWarning(GetParam().direction, 7, line, text, CountText(text),
                           GetParam().keystreamPositions),
               GetParam().warning);
 }

@@ -406,10 +406,11 @@ const std::string kWarning = "drenvik-cli: warning: ";
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramWarningsTest,
     testing::Values(
+        // Each line would lose letters too, but that goes without saying.
         WarningCase{"KeyWithoutLetters",
                     {"encrypt", "--key-file", "@noletterkey"},
-                    "hello\n",
-                    "\n",
+                    "hello 10\nattack at dawn\n",
+                    "\n\n",
                     kWarning + "the key has no letters, so every result is empty\n"},
         WarningCase{"KeyWithANonLetter",
                     {"encrypt", "--key-file", "@nonletterkey"},

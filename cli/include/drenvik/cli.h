@@ -84,22 +84,35 @@ std::string TextFromUtf8(std::string_view bytes);
 // enciphered where it lies.
 std::string HandleLine(Direction direction, std::string_view line, std::string_view key);
 
+// One pass over a Text: its positions (every character but the space), how many of them are no
+// letter even in upper case, and whether every byte is ASCII. An ASCII line is its own Text, so
+// for it the one pass serves for the choice of path and for the warnings both.
+struct TextCounts {
+    std::size_t positions = 0;
+    std::size_t nonLetters = 0;
+    bool ascii = true;
+
+    friend bool operator==(const TextCounts&, const TextCounts&) = default;
+};
+TextCounts CountText(std::string_view text);
+
 // What the key means for every line: the positions of the padded keystream (the key Text
-// without spaces, with its padding), and the warning about the key, without "drenvik-cli:
-// warning: ", if one is due. keyText is the Text of the key file's first line; moreLines tells
-// whether the file held more than that.
+// without spaces, with its padding), whether any of them is a letter, and the warning about the
+// key, without "drenvik-cli: warning: ", if one is due. counts are those of the Text of the key
+// file's first line; moreLines tells whether the file held more than that.
 struct KeyCheck {
     std::size_t keystreamPositions = 0;
+    bool hasLetters = false;
     std::optional<std::string> warning;
 };
-KeyCheck CheckKey(std::string_view keyText, bool moreLines);
+KeyCheck CheckKey(const TextCounts& counts, bool moreLines);
 
 // The warning about one input line, without "drenvik-cli: warning: ", or none: the characters that
 // are not letters and so give nothing, and the letters past the end of the keystream. line is the
-// line as read (UTF-8), text its Text.
+// line as read (UTF-8), text its Text and counts those of text.
 std::optional<std::string> LineWarning(Direction direction, std::size_t lineNumber,
                                        std::string_view line, std::string_view text,
-                                       std::size_t keystreamPositions);
+                                       const TextCounts& counts, std::size_t keystreamPositions);
 
 // Reads a file descriptor one line at a time: lines end at "\n", one "\r" before it and one UTF-8
 // byte order mark at the very start are dropped. The buffer grows to the longest line and no
