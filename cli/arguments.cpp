@@ -224,6 +224,11 @@ for it with "Key: " and does not show it as it is typed. The keystream is never
 taken from the command line, where other users of the machine could read it.
 KEYFILE and INPUT must be two different files, and standard output neither.
 
+Each result line is written whole: stopped by SIGINT, SIGTERM or SIGHUP,
+drenvik-cli finishes the line it is writing, or never starts it, and ends as
+the signal ends a program. Names in messages are quoted, with control
+characters and bytes that are not UTF-8 escaped.
+
 Commands:
   encrypt              encipher; the result comes in groups of five letters
   decrypt              decipher; the letters come run together, padding kept
@@ -243,9 +248,9 @@ Warnings:
   output. Once per run, in one line, about the key: it has no letters, or some
   of its positions are not letters and so give nothing, or KEYFILE has more
   than one line. At most one line for each input line, naming its number: the
-  characters of the message that are not letters and so give nothing (five of
-  them named), and the letters left out because the keystream is shorter than
-  the padded message.
+  characters of the message that are not letters and so give nothing (up to
+  five of them named), and the letters left out because the keystream is
+  shorter than the padded message.
 
 Exit status:
   0  every line was handled

@@ -199,7 +199,11 @@ int RunRequest(const Request& request, const Streams& streams) {
     } else {
         const auto& options = std::get<Options>(request);
         Transform transform(options, streams);
-        failure = transform.Run();
+        try {
+            failure = transform.Run();
+        } catch (const std::bad_alloc&) {
+            failure = Failure{kExitFailure, "out of memory"};
+        }
         // The lines done before a failure still go out, whole; a failure to write them is the
         // one to tell.
         if (auto unwritten = transform.Finish()) {
@@ -215,14 +219,19 @@ int RunRequest(const Request& request, const Streams& streams) {
     return warned ? kExitCheckFailed : kExitSuccess;
 }
 
+// Says so without allocating, as there may be nothing left to allocate.
+int OutOfMemory(int err) {
+    static_cast<void>(WriteWhole(err, "drenvik-cli: out of memory\n"));
+    return kExitFailure;
+}
+
 } // namespace
 
 int Run(std::span<const std::string_view> args, const Streams& streams) {
     try {
         return RunRequest(ParseArguments(args), streams);
     } catch (const std::bad_alloc&) {
-        Report(streams.err, "out of memory");
-        return kExitFailure;
+        return OutOfMemory(streams.err);
     }
 }
 
@@ -233,8 +242,7 @@ int Main(int argc, char** argv) {
         const std::vector<std::string_view> args(all.begin() + (argc > 0 ? 1 : 0), all.end());
         return Run(args, streams);
     } catch (const std::bad_alloc&) {
-        Report(streams.err, "out of memory");
-        return kExitFailure;
+        return OutOfMemory(streams.err);
     }
 }
 
