@@ -16,11 +16,11 @@ struct FileId {
     dev_t device;
     ino_t inode;
     bool regular;
-
-    [[nodiscard]] bool Same(const FileId& other) const {
-        return device == other.device && inode == other.inode;
-    }
 };
+
+bool Same(const FileId& one, const FileId& other) {
+    return one.device == other.device && one.inode == other.inode;
+}
 
 std::optional<FileId> IdOf(int fd) {
     struct stat info {};
@@ -83,7 +83,7 @@ std::optional<Failure> CheckRoles(std::span<const NamedInput* const> inputs, int
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         for (std::size_t j = i + 1; j < inputs.size(); ++j) {
-            if (ids[i] && ids[j] && ids[i]->Same(*ids[j])) {
+            if (ids[i] && ids[j] && Same(*ids[i], *ids[j])) {
                 return SameFile(inputs[i]->Name(), inputs[j]->Name());
             }
         }
@@ -91,7 +91,7 @@ std::optional<Failure> CheckRoles(std::span<const NamedInput* const> inputs, int
     const std::optional<FileId> out = IdOf(standardOutput);
     if (out && out->regular) {
         for (std::size_t i = 0; i < inputs.size(); ++i) {
-            if (ids[i] && ids[i]->Same(*out)) {
+            if (ids[i] && Same(*ids[i], *out)) {
                 return SameFile("standard output", inputs[i]->Name());
             }
         }

@@ -52,15 +52,15 @@ std::string Quoted(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
     out += '\'';
-    auto it = text.begin();
+    const auto* it = text.begin();
     while (it != text.end()) {
-        const auto invalid = utf8::find_invalid(it, text.end());
+        const auto* const invalid = utf8::find_invalid(it, text.end());
         while (it != invalid) {
             if (static_cast<unsigned char>(*it) < 0x80) {
                 AppendAscii(out, *it++);
                 continue;
             }
-            const auto start = it;
+            const auto* const start = it;
             const auto cp = static_cast<char32_t>(utf8::unchecked::next(it));
             if (NeedsEscape(cp)) {
                 out += "\\u";

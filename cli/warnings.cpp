@@ -49,11 +49,11 @@ Strangers FindStrangers(std::string_view line) {
             }
         }
     };
-    auto it = line.begin();
+    const auto* it = line.begin();
     while (it != line.end()) {
-        const auto invalid = utf8::find_invalid(it, line.end());
+        const auto* const invalid = utf8::find_invalid(it, line.end());
         while (it != invalid) {
-            const auto start = it;
+            const auto* const start = it;
             const auto cp = utf8::unchecked::next(it);
             if (cp >= 0x80 || (!IsLetter(static_cast<char>(cp)) && cp != ' ')) {
                 note(cp, std::string_view(&*start, static_cast<std::size_t>(it - start)));
