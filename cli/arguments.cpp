@@ -1,13 +1,18 @@
 #include "drenvik/cli.h"
 #include "quoted.h"
 
+#include <charconv>
+#include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace drenvik::cli {
 namespace {
 
 constexpr std::string_view kKeyFileOption = "--key-file";
+constexpr std::string_view kMaxLineOption = "--max-line";
 
 std::optional<Direction> DirectionNamed(std::string_view name) {
     if (name == "encrypt") {
@@ -28,6 +33,23 @@ bool IsKeyOnCommandLine(std::string_view arg) {
     return arg == "--key" || arg.starts_with("--key=");
 }
 
+bool IsOption(std::string_view arg, std::string_view name) {
+    return arg == name || (arg.starts_with(name) && arg.substr(name.size()).starts_with('='));
+}
+
+// The value of an option that takes one, joined ("--name=value") or as the next argument.
+std::optional<std::string_view> OptionValue(std::span<const std::string_view> args, std::size_t& i,
+                                            std::string_view name) {
+    const std::string_view arg = args[i];
+    if (arg != name) {
+        return arg.substr(name.size() + 1);
+    }
+    if (i + 1 < args.size()) {
+        return args[++i];
+    }
+    return std::nullopt;
+}
+
 // The arguments seen so far. Each step returns the request that ends parsing early, if any.
 class Parser {
 public:
@@ -39,14 +61,19 @@ public:
         if (arg == "--version") {
             return ShowVersion{};
         }
-        if (arg == kKeyFileOption || arg.starts_with("--key-file=")) {
-            std::optional<std::string_view> value;
-            if (arg != kKeyFileOption) {
-                value = arg.substr(kKeyFileOption.size() + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            }
-            return KeyFile(value);
+        if (arg == "--quiet") {
+            quiet_ = true;
+            return std::nullopt;
+        }
+        if (arg == "--strict") {
+            strict_ = true;
+            return std::nullopt;
+        }
+        if (IsOption(arg, kKeyFileOption)) {
+            return KeyFile(OptionValue(args, i, kKeyFileOption));
+        }
+        if (IsOption(arg, kMaxLineOption)) {
+            return MaxLine(OptionValue(args, i, kMaxLineOption));
         }
         if (IsKeyOnCommandLine(arg)) {
             return UsageError{"the key is never taken from the command line; use --key-file"};
@@ -75,7 +102,8 @@ public:
         if (!keyFile_) {
             return UsageError{"no --key-file given"};
         }
-        Options options{*direction_, *keyFile_, input_.value_or(std::string(kStandardInput))};
+        Options options{*direction_, *keyFile_, input_.value_or(std::string(kStandardInput)),
+                        maxLine_,    quiet_,    strict_};
         if (options.keyFile == kStandardInput && options.input == kStandardInput) {
             return UsageError{"the key and the input cannot both come from standard input"};
         }
@@ -94,10 +122,30 @@ private:
         return std::nullopt;
     }
 
+    std::optional<Request> MaxLine(std::optional<std::string_view> value) {
+        if (!value || value->empty()) {
+            return UsageError{"option '--max-line' needs a size"};
+        }
+        const std::optional<std::size_t> size = ParseSize(*value);
+        if (!size) {
+            return UsageError{"option '--max-line' takes a size such as 4096, 64K or 1G, not " +
+                              Quoted(*value)};
+        }
+        maxLine_ = *size;
+        return std::nullopt;
+    }
+
     std::optional<Direction> direction_;
     std::optional<std::string> keyFile_;
     std::optional<std::string> input_;
+    std::size_t maxLine_ = kDefaultMaxLine;
+    bool quiet_ = false;
+    bool strict_ = false;
 };
+
+constexpr std::size_t kKiB = 1024;
+constexpr std::size_t kMiB = kKiB * 1024;
+constexpr std::size_t kGiB = kMiB * 1024;
 
 } // namespace
 
@@ -120,21 +168,66 @@ Request ParseArguments(std::span<const std::string_view> args) {
     return parser.Finish();
 }
 
+std::optional<std::size_t> ParseSize(std::string_view text) {
+    std::size_t number = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc{}) {
+        return std::nullopt;
+    }
+    std::size_t unit = 1;
+    const std::string_view suffix(rest, static_cast<std::size_t>(end - rest));
+    if (suffix == "K") {
+        unit = kKiB;
+    } else if (suffix == "M") {
+        unit = kMiB;
+    } else if (suffix == "G") {
+        unit = kGiB;
+    } else if (!suffix.empty()) {
+        return std::nullopt;
+    }
+    // Half the range leaves room for the line end and the reader's arithmetic on top.
+    constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max() / 2;
+    if (number == 0 || number > kLargest / unit) {
+        return std::nullopt;
+    }
+    return number * unit;
+}
+
+std::string DescribeSize(std::size_t bytes) {
+    for (const auto& [unit, name] :
+         {std::pair{kGiB, " GiB"}, std::pair{kMiB, " MiB"}, std::pair{kKiB, " KiB"}}) {
+        if (bytes >= unit && bytes % unit == 0) {
+            return std::to_string(bytes / unit) + name;
+        }
+    }
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
 std::string HelpText() {
-    return R"(Usage: drenvik-cli encrypt --key-file KEYFILE [INPUT]
-  or:  drenvik-cli decrypt --key-file KEYFILE [INPUT]
+    return R"(Usage: drenvik-cli encrypt --key-file KEYFILE [OPTION]... [INPUT]
+  or:  drenvik-cli decrypt --key-file KEYFILE [OPTION]... [INPUT]
   or:  drenvik-cli --help | --version
 Encipher or decipher each line of INPUT with the keystream in KEYFILE.
 
 Every line of INPUT is one message, handled as the Drenvik window handles the
 text in Message with the keystream in Key. One result line is written to
 standard output for each input line, in order; an empty line gives an empty
-line. Lines end at "\n"; one "\r" before it is dropped. INPUT is read from
-standard input when it is absent or "-".
+line. Lines end at "\n"; one "\r" before it is dropped, and so is a UTF-8 byte
+order mark at the very start of INPUT or KEYFILE. INPUT is read from standard
+input when it is absent or "-". A line longer than the limit (--max-line) ends
+the run with an error, after the results of the lines before it.
 
 The keystream is the first line of KEYFILE. With KEYFILE "-" it is read from
-standard input, and INPUT must then be a file. The keystream is never taken
-from the command line, where other users of the machine could read it.
+standard input, and INPUT must then be a file; at a terminal, drenvik-cli asks
+for it with "Key: " and does not show it as it is typed. The keystream is never
+taken from the command line, where other users of the machine could read it.
+KEYFILE and INPUT must be two different files, and standard output neither.
+
+Each result line is written whole: stopped by SIGINT, SIGTERM or SIGHUP,
+drenvik-cli finishes the line it is writing, or never starts it, and ends as
+the signal ends a program. Names in messages are quoted, with control
+characters and bytes that are not UTF-8 escaped.
 
 Commands:
   encrypt              encipher; the result comes in groups of five letters
@@ -142,13 +235,30 @@ Commands:
 
 Options:
   --key-file=KEYFILE   read the keystream from the first line of KEYFILE
+  --max-line=SIZE      refuse lines longer than SIZE bytes (default 256M);
+                       K, M and G stand for KiB, MiB and GiB
+  --quiet              print no warnings
+  --strict             exit with status 3 when a warning was due
   --help               show this help and exit
   --version            show the version and exit
 
+Warnings:
+  What the window drops without a word, drenvik-cli names on standard error,
+  in lines that begin "drenvik-cli: warning: ". They never change standard
+  output. Once per run, in one line, about the key: it has no letters, or some
+  of its positions are not letters and so give nothing, or KEYFILE has more
+  than one line. At most one line for each input line, naming its number: the
+  characters of the message that are not letters and so give nothing (up to
+  five of them named), and the letters left out because the keystream is
+  shorter than the padded message.
+
 Exit status:
   0  every line was handled
-  1  a file could not be opened, read or written
-  2  the command line was wrong, or the key is empty
+  1  a file could not be opened, read or written, a line was too long, or
+     memory ran out
+  2  the command line was wrong, KEYFILE and INPUT are one file, standard
+     output is one of them, or the key is empty
+  3  a check failed: with --strict, a warning was due
 
 Examples:
   $ printf 'QWERTYUIOPASDFG\n' > key.txt

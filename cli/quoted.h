@@ -5,13 +5,10 @@
 
 namespace drenvik::cli {
 
-// A file name or argument as error lines show it.
-inline std::string Quoted(std::string_view text) {
-    // Appended piece by piece: "'" + std::string trips a false -Wrestrict in GCC 12.
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted.append(1, '\'').append(text).append(1, '\'');
-    return quoted;
-}
+// A file name, argument or character as messages show it: in single quotes, on one line, safe to
+// print on a terminal. Control characters, the line and paragraph separators, the characters
+// that reorder text or show nothing, and bytes that are not UTF-8 are written as escapes (\n,
+// \x1B, \u202E), and so are "\" and "'" themselves, so that every name reads back one way only.
+std::string Quoted(std::string_view text);
 
 } // namespace drenvik::cli

@@ -1,173 +1,249 @@
+#include "drenvik/cipher.h"
 #include "drenvik/cli.h"
-#include "quoted.h"
+#include "inputs.h"
+#include "output.h"
+#include "terminal.h"
 
+#include <array>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
+#include <new>
 #include <string>
-#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace drenvik::cli {
 namespace {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
-// Why a run stopped: its exit status and the line for standard error.
-struct Failure {
-    int exitCode;
-    std::string message;
-};
-
-std::string Reason(int error) {
-    return std::system_category().message(error);
+void Report(int err, std::string_view message) {
+    static_cast<void>(WriteWhole(err, "drenvik-cli: " + std::string(message) + "\n"));
 }
 
-struct FileCloser {
-    // Only ever read from, so closing cannot lose anything.
-    void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+Failure WriteFailure(int error) {
+    return {kExitFailure, "cannot write standard output: " + Reason(error)};
+}
 
-// A named file, or the given stream for "-". Only a file that was opened here gets closed.
-class Source {
+// One run of encrypt or decrypt, from opening the files to the last line.
+class Transform {
 public:
-    Source(std::string_view path, std::FILE* standardInput) {
-        if (path == kStandardInput) {
-            stream_ = standardInput;
-        } else {
-            owned_.reset(std::fopen(std::string(path).c_str(), "rb"));
-            openError_ = errno;
-            stream_ = owned_.get();
+    Transform(const Options& options, const Streams& streams)
+        : options_(options), streams_(streams), out_(streams.out) {}
+
+    std::optional<Failure> Run() {
+        NamedInput keyFile(options_.keyFile, "key file ", streams_.in);
+        NamedInput input(options_.input, "", streams_.in);
+        for (NamedInput* file : {&keyFile, &input}) {
+            if (auto failure = file->Open()) {
+                return failure;
+            }
         }
+        const std::array<const NamedInput*, 2> inputs{&keyFile, &input};
+        if (auto failure = CheckRoles(inputs, streams_.out)) {
+            return failure;
+        }
+        if (auto failure = ReadKey(keyFile)) {
+            return failure;
+        }
+        return Lines(input);
     }
 
-    [[nodiscard]] std::FILE* Stream() const { return stream_; }
-    [[nodiscard]] int OpenError() const { return openError_; }
+    // Every whole result line so far, also before the program ends on an error.
+    std::optional<Failure> Finish() {
+        if (!out_.Flush()) {
+            return WriteFailure(out_.Error());
+        }
+        return std::nullopt;
+    }
+
+    // Whether a warning was due, shown or not.
+    [[nodiscard]] bool Warned() const { return warned_; }
 
 private:
-    FileHandle owned_;
-    std::FILE* stream_ = nullptr;
-    int openError_ = 0;
+    std::optional<Failure> ReadKey(const NamedInput& file) {
+        const bool typed = file.IsStandardInput() && isatty(file.Fd()) == 1;
+        std::optional<HiddenTyping> hidden;
+        if (typed) {
+            hidden.emplace(file.Fd(), streams_.err, "Key: ");
+        }
+        keyReader_.emplace(file.Fd(), options_.maxLine);
+        const std::optional<std::string_view> line = keyReader_->Next();
+        hidden.reset();
+        if (!line && keyReader_->Status() != LineReader::State::End) {
+            return file.ReadFailure(*keyReader_, options_.maxLine);
+        }
+        // An empty Key makes the window's buttons do nothing, so there is nothing sensible to
+        // print.
+        if (!line || line->empty()) {
+            return Failure{kExitUsage, "the key is empty"};
+        }
+        // A key typed at a terminal ends at Enter; there is nothing after it to look at.
+        const bool moreLines = !typed && WantWarnings() && keyReader_->TextFollows();
+        if (keyReader_->Status() == LineReader::State::ReadError) {
+            return file.ReadFailure(*keyReader_, options_.maxLine);
+        }
+        // An ASCII key is used where it lies, in the reader's buffer.
+        const TextCounts counts = Counts(*line);
+        key_ = counts.ascii ? *line : (keyStorage_ = TextFromUtf8(*line));
+        if (!WantWarnings()) {
+            return std::nullopt;
+        }
+        KeyCheck check = CheckKey(counts.ascii ? counts : CountText(key_), moreLines);
+        keystreamPositions_ = check.keystreamPositions;
+        keyHasLetters_ = check.hasLetters;
+        return check.warning ? Warn(*check.warning) : std::nullopt;
+    }
+
+    std::optional<Failure> Lines(const NamedInput& file) {
+        LineReader reader(file.Fd(), options_.maxLine);
+        std::string decoded;
+        while (true) {
+            // Reading may wait for more input: what is done goes out first.
+            if (!reader.HasLineBuffered() && !out_.Flush()) {
+                return WriteFailure(out_.Error());
+            }
+            const std::optional<std::string_view> line = reader.Next();
+            if (!line) {
+                break;
+            }
+            std::string result;
+            try {
+                TextCounts counts = Counts(*line);
+                std::string_view text = *line;
+                if (!counts.ascii) {
+                    text = decoded = TextFromUtf8(*line);
+                    counts = WantWarnings() ? CountText(text) : counts;
+                }
+                result = options_.direction == Direction::Encrypt ? EncryptText(text, key_)
+                                                                  : DecryptText(text, key_);
+                // With no letter in the key, the key's own warning says it all.
+                if (WantWarnings() && keyHasLetters_) {
+                    if (const auto warning =
+                            LineWarning(options_.direction, reader.LineNumber(), *line, text,
+                                        counts, keystreamPositions_)) {
+                        if (auto failure = Warn(*warning)) {
+                            return failure;
+                        }
+                    }
+                }
+            } catch (const std::bad_alloc&) {
+                return Failure{kExitFailure, "out of memory while handling line " +
+                                                 std::to_string(reader.LineNumber()) + " of " +
+                                                 file.Name()};
+            }
+            if (!out_.Put(result)) {
+                return WriteFailure(out_.Error());
+            }
+        }
+        if (reader.Status() != LineReader::State::End) {
+            return file.ReadFailure(reader, options_.maxLine);
+        }
+        return std::nullopt;
+    }
+
+    // Shown or only counted: --strict needs to know, --quiet keeps standard error clean.
+    [[nodiscard]] bool WantWarnings() const { return !options_.quiet || options_.strict; }
+
+    // The counts the warnings need, from the same pass that tells an ASCII line from others.
+    [[nodiscard]] TextCounts Counts(std::string_view line) const {
+        return WantWarnings() ? CountText(line) : TextCounts{.ascii = IsAscii(line)};
+    }
+
+    std::optional<Failure> Warn(std::string_view warning) {
+        warned_ = true;
+        if (options_.quiet) {
+            return std::nullopt;
+        }
+        // The results before it go first, so that the two streams on one terminal stay in order.
+        if (!out_.Flush()) {
+            return WriteFailure(out_.Error());
+        }
+        Report(streams_.err, "warning: " + std::string(warning));
+        return std::nullopt;
+    }
+
+    const Options& options_;
+    Streams streams_;
+    LineWriter out_;
+    std::optional<LineReader> keyReader_;
+    std::string keyStorage_;
+    std::string_view key_;
+    std::size_t keystreamPositions_ = 0;
+    bool keyHasLetters_ = false;
+    bool warned_ = false;
 };
 
-std::string Describe(std::string_view what, std::string_view path) {
-    if (path == kStandardInput) {
-        return "standard input";
-    }
-    return std::string(what) + Quoted(path);
-}
-
-bool Write(std::FILE* out, std::string_view text) {
-    return std::fwrite(text.data(), 1, text.size(), out) == text.size();
-}
-
-std::optional<Failure> Flush(std::FILE* out) {
-    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
-        return Failure{kExitFailure, "cannot write standard output: " + Reason(errno)};
+std::optional<Failure> WriteAll(int out, std::string_view text) {
+    if (!WriteWhole(out, text)) {
+        return WriteFailure(errno);
     }
     return std::nullopt;
 }
 
-std::optional<Failure> WriteAll(std::FILE* out, std::string_view text) {
-    if (!Write(out, text)) {
-        return Failure{kExitFailure, "cannot write standard output: " + Reason(errno)};
-    }
-    return Flush(out);
-}
+constexpr std::string_view kUsage =
+    "Usage: drenvik-cli encrypt --key-file KEYFILE [OPTION]... [INPUT]\n"
+    "  or:  drenvik-cli decrypt --key-file KEYFILE [OPTION]... [INPUT]\n"
+    "  or:  drenvik-cli --help | --version\n";
 
-struct Key {
-    std::string text;
-    std::optional<Failure> failure;
-};
-
-Key ReadKey(std::string_view path, std::FILE* standardInput) {
-    const std::string name = Describe("key file ", path);
-    Source source(path, standardInput);
-    if (source.Stream() == nullptr) {
-        return {{},
-                Failure{kExitFailure, "cannot open " + name + ": " + Reason(source.OpenError())}};
-    }
-    LineReader reader(source.Stream());
-    const std::optional<std::string_view> line = reader.Next();
-    if (reader.Error() != 0) {
-        return {{}, Failure{kExitFailure, "cannot read " + name + ": " + Reason(reader.Error())}};
-    }
-    // An empty Key makes the window's buttons do nothing, so there is nothing sensible to print.
-    if (!line || line->empty()) {
-        return {{}, Failure{kExitUsage, "the key is empty"}};
-    }
-    return {TextFromUtf8(*line), std::nullopt};
-}
-
-std::optional<Failure> Transform(const Options& options, const Streams& streams) {
-    const Key key = ReadKey(options.keyFile, streams.in);
-    if (key.failure) {
-        return key.failure;
-    }
-
-    const std::string name = Describe("", options.input);
-    Source source(options.input, streams.in);
-    if (source.Stream() == nullptr) {
-        return Failure{kExitFailure, "cannot open " + name + ": " + Reason(source.OpenError())};
-    }
-    LineReader reader(source.Stream());
-    while (const std::optional<std::string_view> line = reader.Next()) {
-        const std::string result = HandleLine(options.direction, *line, key.text);
-        if (!Write(streams.out, result) || !Write(streams.out, "\n")) {
-            return Failure{kExitFailure, "cannot write standard output: " + Reason(errno)};
-        }
-    }
-    if (reader.Error() != 0) {
-        // The lines before the failure were handled: they still go out, whole.
-        static_cast<void>(std::fflush(streams.out));
-        return Failure{kExitFailure, "cannot read " + name + ": " + Reason(reader.Error())};
-    }
-    return Flush(streams.out);
-}
-
-void Report(std::FILE* err, std::string_view message) {
-    const std::string line = "drenvik-cli: " + std::string(message) + "\n";
-    Write(err, line);
-}
-
-constexpr std::string_view kUsage = "Usage: drenvik-cli encrypt --key-file KEYFILE [INPUT]\n"
-                                    "  or:  drenvik-cli decrypt --key-file KEYFILE [INPUT]\n"
-                                    "  or:  drenvik-cli --help | --version\n";
-
-} // namespace
-
-int Run(std::span<const std::string_view> args, const Streams& streams) {
-    const Request request = ParseArguments(args);
-
+int RunRequest(const Request& request, const Streams& streams) {
     if (const auto* usage = std::get_if<UsageError>(&request)) {
         Report(streams.err, usage->message);
-        Write(streams.err, kUsage);
+        static_cast<void>(WriteWhole(streams.err, kUsage));
         return kExitUsage;
     }
 
     std::optional<Failure> failure;
+    bool warned = false;
     if (std::holds_alternative<ShowHelp>(request)) {
         failure = WriteAll(streams.out, HelpText());
     } else if (std::holds_alternative<ShowVersion>(request)) {
         failure = WriteAll(streams.out, VersionText());
     } else {
-        failure = Transform(std::get<Options>(request), streams);
+        const auto& options = std::get<Options>(request);
+        Transform transform(options, streams);
+        try {
+            failure = transform.Run();
+        } catch (const std::bad_alloc&) {
+            failure = Failure{kExitFailure, "out of memory"};
+        }
+        // The lines done before a failure still go out, whole; a failure to write them is the
+        // one to tell.
+        if (auto unwritten = transform.Finish()) {
+            failure = unwritten;
+        }
+        warned = transform.Warned() && options.strict;
     }
 
     if (failure) {
         Report(streams.err, failure->message);
         return failure->exitCode;
     }
-    return kExitSuccess;
+    return warned ? kExitCheckFailed : kExitSuccess;
+}
+
+// Says so without allocating, as there may be nothing left to allocate.
+int OutOfMemory(int err) {
+    static_cast<void>(WriteWhole(err, "drenvik-cli: out of memory\n"));
+    return kExitFailure;
+}
+
+} // namespace
+
+int Run(std::span<const std::string_view> args, const Streams& streams) {
+    try {
+        return RunRequest(ParseArguments(args), streams);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(streams.err);
+    }
 }
 
 int Main(int argc, char** argv) {
-    const std::span<char*> all(argv, static_cast<std::size_t>(argc));
-    const std::vector<std::string_view> args(all.begin() + (argc > 0 ? 1 : 0), all.end());
-    return Run(args, {stdin, stdout, stderr});
+    const Streams streams{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+    try {
+        const std::span<char*> all(argv, static_cast<std::size_t>(argc));
+        const std::vector<std::string_view> args(all.begin() + (argc > 0 ? 1 : 0), all.end());
+        return Run(args, streams);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(streams.err);
+    }
 }
 
 } // namespace drenvik::cli

@@ -2,10 +2,13 @@
 #include "drenvik/cli.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -26,6 +29,7 @@ void PrintTo(const Request& request, std::ostream* os) {
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 constexpr char F = kForeignCharacter;
 
@@ -91,16 +95,23 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-std::vector<std::string> ReadAllLines(const std::string& bytes) {
-    const FileHandle file(std::tmpfile());
+// A file holding the bytes, read from its start.
+FileHandle FileWith(const std::string& bytes) {
+    FileHandle file(std::tmpfile());
     EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file.get()), bytes.size());
-    std::rewind(file.get());
-    LineReader reader(file.get());
+    EXPECT_EQ(std::fflush(file.get()), 0);
+    EXPECT_EQ(lseek(fileno(file.get()), 0, SEEK_SET), 0);
+    return file;
+}
+
+std::vector<std::string> ReadAllLines(const std::string& bytes) {
+    const FileHandle file = FileWith(bytes);
+    LineReader reader(fileno(file.get()), kDefaultMaxLine);
     std::vector<std::string> lines;
     while (const auto line = reader.Next()) {
         lines.emplace_back(*line);
     }
-    EXPECT_EQ(reader.Error(), 0);
+    EXPECT_EQ(reader.Status(), LineReader::State::End);
     return lines;
 }
 
@@ -116,9 +127,11 @@ void PrintTo(const LinesCase& row, std::ostream* os) {
 
 class LineReaderTest : public testing::TestWithParam<LinesCase> {};
 
-TEST_P(LineReaderTest, SplitsAtNewlineAndDropsOneCarriageReturn) {
+TEST_P(LineReaderTest, SplitsAtNewlineAndDropsOneCarriageReturnAndTheFirstByteOrderMark) {
     EXPECT_EQ(ReadAllLines(GetParam().bytes), GetParam().lines);
 }
+
+const std::string kMark = "\xEF\xBB\xBF";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineReaderTest,
@@ -131,16 +144,100 @@ INSTANTIATE_TEST_SUITE_P(
                     LinesCase{"CrInsideLineKept", "a\rb\n", {"a\rb"}},
                     LinesCase{"EmptyLinesKept", "\n\nab\n\n", {"", "", "ab", ""}},
                     LinesCase{"CrLfAloneIsEmptyLine", "\r\n", {""}},
-                    LinesCase{"NulInsideLineKept", "a\0b\nc"s, {"a\0b"s, "c"}}),
+                    LinesCase{"NulInsideLineKept", "a\0b\nc"s, {"a\0b"s, "c"}},
+                    LinesCase{"MarkAtStartDropped", kMark + "ab\r\ncd", {"ab", "cd"}},
+                    LinesCase{"MarkAloneIsEmptyLine", kMark, {""}},
+                    LinesCase{"OnlyOneMarkDropped", kMark + kMark + "ab", {kMark + "ab"}},
+                    LinesCase{"MarkOnLaterLineKept", "ab\n" + kMark + "cd", {"ab", kMark + "cd"}},
+                    LinesCase{"MarkInsideLineKept", "a" + kMark + "b", {"a" + kMark + "b"}},
+                    LinesCase{"LinesAcrossManyReads",
+                              std::string(100000, 'a') + "\n\n" + std::string(70000, 'b'),
+                              {std::string(100000, 'a'), "", std::string(70000, 'b')}}),
     [](const testing::TestParamInfo<LinesCase>& row) { return row.param.name; });
+
+struct LimitCase {
+    const char* name;
+    std::string bytes;
+    std::size_t maxLine;
+    std::size_t linesRead;
+    LineReader::State state;
+};
+
+void PrintTo(const LimitCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class LineReaderLimitTest : public testing::TestWithParam<LimitCase> {};
+
+// The limit counts a line's own text: its line end and a byte order mark come on top.
+TEST_P(LineReaderLimitTest, StopsAtTheFirstLineOverTheLimit) {
+    const FileHandle file = FileWith(GetParam().bytes);
+    LineReader reader(fileno(file.get()), GetParam().maxLine);
+    std::size_t lines = 0;
+    while (reader.Next()) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, GetParam().linesRead);
+    EXPECT_EQ(reader.Status(), GetParam().state);
+    EXPECT_EQ(reader.LineNumber(), GetParam().state == LineReader::State::End
+                                       ? GetParam().linesRead
+                                       : GetParam().linesRead + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineReaderLimitTest,
+    testing::Values(LimitCase{"AtLimit", "abcd\nefgh", 4, 2, LineReader::State::End},
+                    LimitCase{"AtLimitWithMarkAndCrLf", kMark + "abcd\r\nefgh\r\n", 4, 2,
+                              LineReader::State::End},
+                    LimitCase{"OverLimit", "abcd\nabcde\nab\n", 4, 1, LineReader::State::TooLong},
+                    LimitCase{"OverLimitAtEnd", "ab\nabcde", 4, 1, LineReader::State::TooLong},
+                    LimitCase{"SecondCrCounts", "abcd\r\r\n", 4, 0, LineReader::State::TooLong},
+                    LimitCase{"OverLimitFarBeyondOneRead", std::string(300000, 'a'), 100000, 0,
+                              LineReader::State::TooLong}),
+    [](const testing::TestParamInfo<LimitCase>& row) { return row.param.name; });
 
 TEST(LineReader, ReportsReadErrorInsteadOfEndOfInput) {
     const FileHandle directory(std::fopen(".", "r"));
     ASSERT_NE(directory, nullptr);
-    LineReader reader(directory.get());
+    LineReader reader(fileno(directory.get()), kDefaultMaxLine);
     EXPECT_EQ(reader.Next(), std::nullopt);
+    EXPECT_EQ(reader.Status(), LineReader::State::ReadError);
     EXPECT_EQ(reader.Error(), EISDIR);
+    EXPECT_EQ(reader.LineNumber(), 1U);
 }
+
+struct FollowsCase {
+    const char* name;
+    std::string rest;
+    bool textFollows;
+};
+
+void PrintTo(const FollowsCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class TextFollowsTest : public testing::TestWithParam<FollowsCase> {};
+
+// Blank lines after the key are what editors leave; anything else is a second line of key.
+TEST_P(TextFollowsTest, LooksPastBlankLinesAndKeepsTheFirstLine) {
+    const FileHandle file = FileWith("ABCDE\n" + GetParam().rest);
+    LineReader reader(fileno(file.get()), kDefaultMaxLine);
+    const std::optional<std::string_view> first = reader.Next();
+    ASSERT_EQ(first, "ABCDE");
+    EXPECT_EQ(reader.TextFollows(), GetParam().textFollows);
+    EXPECT_EQ(*first, "ABCDE");
+    EXPECT_EQ(reader.Next(), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFollowsTest,
+    testing::Values(FollowsCase{"Nothing", "", false},
+                    FollowsCase{"BlankLines", "\n \t\r\n\n", false},
+                    FollowsCase{"SecondLine", "FGHIJ\n", true},
+                    FollowsCase{"TextAfterBlankLines", "\n\n  x", true},
+                    FollowsCase{"TextBeyondOneRead", std::string(200000, '\n') + "x", true},
+                    FollowsCase{"NulIsText", "\n"s + '\0', true}),
+    [](const testing::TestParamInfo<FollowsCase>& row) { return row.param.name; });
 
 struct ParseCase {
     const char* name;
@@ -218,8 +315,241 @@ INSTANTIATE_TEST_SUITE_P(
                   UsageError{"the key and the input cannot both come from standard input"}},
         ParseCase{"BothFromStandardInputDash",
                   {"decrypt", "--key-file=-", "-"},
-                  UsageError{"the key and the input cannot both come from standard input"}}),
+                  UsageError{"the key and the input cannot both come from standard input"}},
+        ParseCase{"MaxLineJoined",
+                  {"encrypt", "--key-file", "k", "--max-line=64K"},
+                  Options{kEncrypt, "k", "-", 65536, false, false}},
+        ParseCase{"MaxLineSeparate",
+                  {"encrypt", "--max-line", "100", "--key-file", "k"},
+                  Options{kEncrypt, "k", "-", 100, false, false}},
+        ParseCase{"QuietAndStrict",
+                  {"--strict", "decrypt", "--quiet", "--key-file", "k", "in"},
+                  Options{kDecrypt, "k", "in", kDefaultMaxLine, true, true}},
+        ParseCase{"MaxLineWithoutSize",
+                  {"encrypt", "--key-file", "k", "--max-line"},
+                  UsageError{"option '--max-line' needs a size"}},
+        ParseCase{"MaxLineNotASize",
+                  {"encrypt", "--key-file", "k", "--max-line=1.5M"},
+                  UsageError{"option '--max-line' takes a size such as 4096, 64K or 1G, not "
+                             "'1.5M'"}},
+        ParseCase{"QuietTakesNoValue",
+                  {"encrypt", "--key-file", "k", "--quiet=yes"},
+                  UsageError{"unknown option '--quiet=yes'"}}),
     [](const testing::TestParamInfo<ParseCase>& row) { return row.param.name; });
+
+struct QuotingCase {
+    const char* name;
+    std::string_view argument;
+    std::string shown;
+};
+
+void PrintTo(const QuotingCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class QuotingTest : public testing::TestWithParam<QuotingCase> {};
+
+// A name in a message must keep the message on one line and send nothing to the terminal but
+// text, and must read back one way only.
+TEST_P(QuotingTest, EscapesWhatATerminalWouldActOn) {
+    const std::vector<std::string_view> args{GetParam().argument, "--key-file", "k"};
+    EXPECT_EQ(ParseArguments(args), Request(UsageError{"unknown command " + GetParam().shown}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuotingTest,
+    testing::Values(QuotingCase{"Plain", "encode", "'encode'"},
+                    QuotingCase{"NewlineAndTab", "a\nb\tc", "'a\\nb\\tc'"},
+                    QuotingCase{"EscapeSequence", "\x1b[31mred\x1b]0;title\a",
+                                "'\\x1B[31mred\\x1B]0;title\\a'"},
+                    QuotingCase{"DeleteAndNul", "a\x7f\0b"sv, "'a\\x7F\\x00b'"},
+                    QuotingCase{"QuoteAndBackslash", "it's\\", "'it\\'s\\\\'"},
+                    QuotingCase{"PrintableUtf8Kept", "caf\xc3\xa9 \xe2\x82\xac",
+                                "'caf\xc3\xa9 \xe2\x82\xac'"},
+                    QuotingCase{"InvalidUtf8",
+                                "a\xff\xc3"
+                                "b",
+                                "'a\\xFF\\xC3b'"},
+                    QuotingCase{"C1Control",
+                                "a\xc2\x9b"
+                                "2Jb",
+                                "'a\\u009B2Jb'"},
+                    QuotingCase{"LineSeparator",
+                                "a\xe2\x80\xa8"
+                                "b",
+                                "'a\\u2028b'"},
+                    QuotingCase{"ReorderingCharacter",
+                                "txt.\xe2\x80\xae"
+                                "exe",
+                                "'txt.\\u202Eexe'"}),
+    [](const testing::TestParamInfo<QuotingCase>& row) { return row.param.name; });
+
+struct SizeCase {
+    const char* name;
+    std::string_view text;
+    std::optional<std::size_t> size;
+    std::string described;
+};
+
+void PrintTo(const SizeCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SizeTest : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(SizeTest, ParsesAndDescribes) {
+    EXPECT_EQ(ParseSize(GetParam().text), GetParam().size);
+    if (GetParam().size) {
+        EXPECT_EQ(DescribeSize(*GetParam().size), GetParam().described);
+    }
+}
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SizeTest,
+    testing::Values(
+        SizeCase{"OneByte", "1", 1, "1 byte"}, SizeCase{"Bytes", "1000", 1000, "1000 bytes"},
+        SizeCase{"BytesThatAreKiB", "2048", 2048, "2 KiB"}, SizeCase{"KiB", "64K", 65536, "64 KiB"},
+        SizeCase{"MiB", "256M", 256 * kMiB, "256 MiB"}, SizeCase{"GiB", "3G", 3072 * kMiB, "3 GiB"},
+        SizeCase{"Zero", "0", std::nullopt, ""}, SizeCase{"Empty", "", std::nullopt, ""},
+        SizeCase{"Negative", "-1", std::nullopt, ""}, SizeCase{"Sign", "+1", std::nullopt, ""},
+        SizeCase{"LowerCaseSuffix", "1k", std::nullopt, ""},
+        SizeCase{"LongSuffix", "1KiB", std::nullopt, ""},
+        SizeCase{"SpaceBeforeSuffix", "1 K", std::nullopt, ""},
+        SizeCase{"Overflow", "99999999999999999999", std::nullopt, ""},
+        SizeCase{"OverflowBySuffix", "9999999999G", std::nullopt, ""}),
+    [](const testing::TestParamInfo<SizeCase>& row) { return row.param.name; });
+
+struct CountCase {
+    const char* name;
+    std::string text;
+    TextCounts counts;
+};
+
+void PrintTo(const CountCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class CountTextTest : public testing::TestWithParam<CountCase> {};
+
+TEST_P(CountTextTest, CountsPositionsNonLettersAndAscii) {
+    EXPECT_EQ(CountText(GetParam().text), GetParam().counts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CountTextTest,
+    testing::Values(CountCase{"Empty", "", {0, 0, true}},
+                    CountCase{"LettersOfBothCases", "Attack at Dawn", {12, 0, true}},
+                    CountCase{"NeighboursOfTheLetters", "@[`{", {4, 4, true}},
+                    CountCase{"ForeignCharacter", "a"s + F + "b", {3, 1, false}},
+                    CountCase{"Utf8Bytes", "caf\xc3\xa9", {5, 2, false}},
+                    // Past the 255 a block counts in one byte.
+                    CountCase{"ManyBlocks",
+                              std::string(1000, 'a') + std::string(600, ' ') + "1",
+                              {1001, 1, true}}),
+    [](const testing::TestParamInfo<CountCase>& row) { return row.param.name; });
+
+struct KeyCase {
+    const char* name;
+    std::string keyText;
+    bool moreLines;
+    std::size_t keystreamPositions;
+    std::optional<std::string> warning;
+};
+
+void PrintTo(const KeyCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class CheckKeyTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(CheckKeyTest, CountsKeystreamAndWarns) {
+    const KeyCheck check = CheckKey(CountText(GetParam().keyText), GetParam().moreLines);
+    EXPECT_EQ(check.keystreamPositions, GetParam().keystreamPositions);
+    EXPECT_EQ(check.warning, GetParam().warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckKeyTest,
+    testing::Values(
+        KeyCase{"Letters", "QWERTYUIOPASDFG", false, 15, std::nullopt},
+        KeyCase{"LowerCaseAndSpacesAreFine", "ab cd e", false, 5, std::nullopt},
+        KeyCase{"PaddedWithItsOwnStart", "ABCDEF", false, 10, std::nullopt},
+        KeyCase{"TooShortToPadFully", "AB", false, 4, std::nullopt},
+        KeyCase{"SpacesOnly", "   ", false, 0, "the key has no letters, so every result is empty"},
+        KeyCase{"NoLetters", "12 3!", false, 5, "the key has no letters, so every result is empty"},
+        KeyCase{"OneNonLetter", "AB1 DE", false, 5,
+                "1 of the key's 5 positions is not a letter and gives nothing"},
+        KeyCase{"SeveralNonLetters", "AB-"s + F + "E\tG", false, 10,
+                "3 of the key's 7 positions are not letters and give nothing"},
+        KeyCase{"MoreLines", "ABCDE", true, 5, "only the first line of the key file is used"},
+        KeyCase{"NonLettersAndMoreLines", "A1", true, 4,
+                "1 of the key's 2 positions is not a letter and gives nothing; only the first "
+                "line of the key file is used"}),
+    [](const testing::TestParamInfo<KeyCase>& row) { return row.param.name; });
+
+struct LineWarningCase {
+    const char* name;
+    Direction direction;
+    std::string line;
+    std::size_t keystreamPositions;
+    std::optional<std::string> warning;
+};
+
+void PrintTo(const LineWarningCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class LineWarningTest : public testing::TestWithParam<LineWarningCase> {};
+
+TEST_P(LineWarningTest, NamesWhatGivesNothing) {
+    const std::string& line = GetParam().line;
+    const std::string text = TextFromUtf8(line);
+    EXPECT_EQ(LineWarning(GetParam().direction, 7, line, text, CountText(text),
+                          GetParam().keystreamPositions),
+              GetParam().warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineWarningTest,
+    testing::Values(
+        LineWarningCase{"LettersAndSpaces", kEncrypt, "Attack at dawn", 15, std::nullopt},
+        LineWarningCase{"Empty", kEncrypt, "", 0, std::nullopt},
+        LineWarningCase{"Spaces", kEncrypt, "   ", 0, std::nullopt},
+        LineWarningCase{"PaddingJustCovered", kEncrypt, "abcdef", 10, std::nullopt},
+        LineWarningCase{"OneNonLetter", kEncrypt, "hi, you", 15,
+                        "line 7: ',' is not a letter and gives nothing"},
+        LineWarningCase{"RepeatsNamedOnce", kEncrypt, "meet at 10.00", 15,
+                        "line 7: '1', '0' and '.' are not letters and give nothing"},
+        LineWarningCase{"FiveNamedThenCounted", kEncrypt, "a1b2c3d4e5f6g7!!", 20,
+                        "line 7: '1', '2', '3', '4', '5' and 3 more are not letters and give "
+                        "nothing"},
+        LineWarningCase{"NamesEscaped", kEncrypt,
+                        "a\tb\x1b"
+                        "c\xff"
+                        "d'e\\",
+                        20,
+                        "line 7: '\\t', '\\x1B', '\\xFF', '\\'' and '\\\\' are not letters "
+                        "and give nothing"},
+        LineWarningCase{"CharactersOutsideAsciiNamed", kEncrypt, "caf\xc3\xa9 \xf0\x9f\x98\x80", 10,
+                        "line 7: '\xc3\xa9' and '\xf0\x9f\x98\x80' are not letters and give "
+                        "nothing"},
+        LineWarningCase{"KeystreamShort", kEncrypt, "attack at dawn attack", 15,
+                        "line 7: the keystream covers 15 of 20 positions, so 5 letters are left "
+                        "out"},
+        LineWarningCase{"OnlyPaddingLeftOut", kEncrypt, "abcdef", 6,
+                        "line 7: the keystream covers 6 of 10 positions, so 4 letters are left "
+                        "out"},
+        LineWarningCase{"OneLetterLeftOut", kDecrypt, "ABCDEF", 5,
+                        "line 7: the keystream covers 5 of 6 positions, so 1 letter is left out"},
+        LineWarningCase{"DecryptIsNotPadded", kDecrypt, "ABCDE F", 6, std::nullopt},
+        LineWarningCase{"NonLettersPastTheEndAreNoLettersLeftOut", kDecrypt, "ABCDE12", 5,
+                        "line 7: '1' and '2' are not letters and give nothing"},
+        LineWarningCase{"Both", kEncrypt, "meet at 10 sharp", 5,
+                        "line 7: '1' and '0' are not letters and give nothing; the keystream "
+                        "covers 5 of 15 positions, so 8 letters are left out"}),
+    [](const testing::TestParamInfo<LineWarningCase>& row) { return row.param.name; });
 
 TEST(HandleLine, CountsEachCharacterOutsideAsciiAsOneKeystreamPosition) {
     // H+A=I, e+B=G, l+C=O, l+D=P, o+E=T; the accent or emoji takes B's place and yields nothing.

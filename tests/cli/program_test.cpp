@@ -6,15 +6,34 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <spawn.h>
+#include <pty.h>
+#include <sstream>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ; // NOLINT(readability-redundant-declaration): posix_spawn needs it
+extern char** environ; // NOLINT(readability-redundant-declaration): execve needs it
+
+// AddressSanitizer reserves terabytes of address space at start-up, so a child built with it
+// cannot run under a limit on address space at all.
+#if defined(__SANITIZE_ADDRESS__)
+#define DRENVIK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DRENVIK_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef DRENVIK_ADDRESS_SANITIZER
+#define DRENVIK_ADDRESS_SANITIZER 0
+#endif
 
 namespace {
 
@@ -55,47 +74,96 @@ private:
     }
 };
 
-// Runs the program with the arguments, feeding it the input and collecting both outputs at the
-// same time, so that neither side can block on a full pipe. With stdoutPath, standard output
-// goes to that file instead of a pipe.
-Outcome RunProgram(const std::vector<std::string>& args, const std::string& input,
-                   const char* stdoutPath = nullptr) {
-    Pipe in;
-    Pipe out;
-    Pipe err;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in.Read(), STDIN_FILENO);
-    if (stdoutPath != nullptr) {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath, O_WRONLY, 0);
-    } else {
-        posix_spawn_file_actions_adddup2(&actions, out.Write(), STDOUT_FILENO);
-    }
-    posix_spawn_file_actions_adddup2(&actions, err.Write(), STDERR_FILENO);
+// How the program is started, beyond its arguments and input.
+struct Launch {
+    // Standard output goes to this file instead of a pipe.
+    const char* stdoutPath = nullptr;
+    // A limit on the child's address space, in bytes; 0 for none.
+    rlim_t addressSpace = 0;
+    // Called each time output has arrived, with the child's pid and what has come so far.
+    std::function<void(pid_t, const std::string& out)> onOutput{};
+    // Stop reading standard output at once, as a pager that was quit does; SIGPIPE as default.
+    bool closeOutput = false;
+};
 
-    std::vector<std::string> argvStrings{DRENVIK_CLI_PATH};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+std::vector<char*> Argv(std::vector<std::string>& strings) {
     std::vector<char*> argv;
-    for (std::string& arg : argvStrings) {
+    for (std::string& arg : strings) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
+    return argv;
+}
 
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, DRENVIK_CLI_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+// In the child between fork and exec: the signals the tests send act as they do from a shell,
+// whatever the test runner ignores or blocks.
+void DefaultSignals(bool pipeToo) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(signal, SIG_DFL);
+    }
+    if (pipeToo) {
+        std::signal(SIGPIPE, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+int ExitCode(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs the program with the arguments, feeding it the input and collecting both outputs at the
+// same time, so that neither side can block on a full pipe.
+Outcome RunProgram(const std::vector<std::string>& args, const std::string& input,
+                   const Launch& launch = {}) {
+    Pipe in;
+    Pipe out;
+    Pipe err;
+    std::vector<std::string> argvStrings{DRENVIK_CLI_PATH};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv = Argv(argvStrings);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only calls that are safe after fork from here on.
+        dup2(in.Read(), STDIN_FILENO);
+        if (launch.stdoutPath != nullptr) {
+            const int fd = open(launch.stdoutPath, O_WRONLY);
+            if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) {
+                _exit(126);
+            }
+        } else {
+            dup2(out.Write(), STDOUT_FILENO);
+        }
+        dup2(err.Write(), STDERR_FILENO);
+        DefaultSignals(launch.closeOutput);
+        if (launch.addressSpace != 0) {
+            const rlimit limit{launch.addressSpace, launch.addressSpace};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) {
+                _exit(126);
+            }
+        }
+        execve(DRENVIK_CLI_PATH, argv.data(), environ);
+        _exit(127);
+    }
     Outcome outcome;
-    if (spawned != 0) {
-        ADD_FAILURE() << "posix_spawn: " << std::strerror(spawned);
+    if (pid < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
         return outcome;
     }
     in.CloseRead();
     out.CloseWrite();
     err.CloseWrite();
+    if (launch.closeOutput) {
+        out.CloseRead();
+    }
 
     // Writing to a program that has stopped reading must fail with EPIPE, not kill the test.
     std::signal(SIGPIPE, SIG_IGN);
+    // A blocking write of a large input would wait for the child, which waits for its output to
+    // be read.
+    fcntl(in.Write(), F_SETFL, fcntl(in.Write(), F_GETFL) | O_NONBLOCK);
     std::size_t written = 0;
     if (input.empty()) {
         in.CloseWrite();
@@ -117,7 +185,7 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::string& inpu
             if (n > 0) {
                 written += static_cast<std::size_t>(n);
             }
-            if (n < 0 || written == input.size()) {
+            if ((n < 0 && errno != EAGAIN) || written == input.size()) {
                 in.CloseWrite();
             }
         }
@@ -129,6 +197,9 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::string& inpu
             const ssize_t n = read(fd.fd, buffer.data(), buffer.size());
             if (n > 0) {
                 target->append(buffer.data(), static_cast<std::size_t>(n));
+                if (index == 1 && launch.onOutput) {
+                    launch.onOutput(pid, outcome.out);
+                }
             } else if (index == 1) {
                 out.CloseRead();
             } else {
@@ -140,7 +211,7 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::string& inpu
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.exitCode = ExitCode(status);
     return outcome;
 }
 
@@ -148,7 +219,7 @@ std::string FirstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
 
-// Key files and inputs for the cases below, in a fresh directory per test program run.
+// Key files and inputs for the cases below, in a fresh directory per test suite.
 class ProgramTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -159,10 +230,20 @@ protected:
         // A keystream of Z leaves every letter as it is, so results can be read off the input.
         Write("qwerty", "QWERTYUIOPASDFG\n");
         Write("zkey", std::string(40, 'Z') + "\n");
-        Write("abcde", "ABCDE\r\nsecond line is not the key\n");
+        Write("abcde", "ABCDE\r\n");
+        Write("abcd", "ABCD\n");
+        Write("blanktail", "ABCDE\n\n \t\r\n");
+        Write("twolines", "ABCDE\nFGHIJ\n");
         Write("emptykey", "");
         Write("blankkey", "\r\nABCDE\n");
+        Write("bomkey", "\xEF\xBB\xBFQWERTYUIOPASDFG\r\n");
+        Write("accentkey", "\xC3\xA9"
+                           "BCDE\n");
+        Write("nonletterkey", "AB1DE\n");
+        Write("noletterkey", "12 3\n");
         Write("message", "hello\nworld");
+        Write("odd\nname\x1B]0;x\a", "hello\n");
+        std::filesystem::create_hard_link(dir_ / "zkey", dir_ / "zlink");
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
 
@@ -184,11 +265,16 @@ protected:
     }
 
     static Outcome Run(std::vector<std::string> args, const std::string& input,
-                       const char* stdoutPath = nullptr) {
+                       Launch launch = {}) {
         for (std::string& arg : args) {
             arg = Resolve(arg);
         }
-        return RunProgram(args, input, stdoutPath);
+        std::string stdoutPath;
+        if (launch.stdoutPath != nullptr) {
+            stdoutPath = Resolve(launch.stdoutPath);
+            launch.stdoutPath = stdoutPath.c_str();
+        }
+        return RunProgram(args, input, launch);
     }
 
     static inline std::filesystem::path dir_;
@@ -236,26 +322,170 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"EmptyLinesGiveEmptyLines", kEncryptZ, "\n\nabc\n\r\n", "\n\nABCXX\n\n"},
         LineCase{"EmptyInputGivesNothing", kEncryptZ, "", ""},
         LineCase{"LineOfSpacesGivesEmptyLine", kEncryptZ, "   \n", "\n"},
-        LineCase{"SecondCarriageReturnIsAPosition", kEncryptZ, "ab\r\r\n", "ABXX\n"},
         LineCase{"RealKeystream", {"encrypt", "--key-file", "@abcde"}, "hello\n", "IGOPT\n"},
-        LineCase{"AccentConsumesOneKeystreamLetter",
-                 {"encrypt", "--key-file", "@abcde"},
-                 "h\xc3\xa9llo\n",
-                 "IOPT\n"},
-        LineCase{"MalformedByteConsumesOneKeystreamLetter",
-                 {"encrypt", "--key-file", "@abcde"},
-                 "h\xffllo\n",
-                 "IOPT\n"},
         LineCase{"RealKeystreamDecrypt", {"decrypt", "--key-file", "@abcde"}, "IGOPT\n", "HELLO\n"},
+        LineCase{"BlankLinesAfterTheKeyAreFine",
+                 {"encrypt", "--key-file", "@blanktail"},
+                 "hello\n",
+                 "IGOPT\n"},
         LineCase{"InputFromFile",
                  {"encrypt", "--key-file", "@zkey", "@message"},
                  "ignored\n",
                  "HELLO\nWORLD\n"},
         LineCase{"KeyFromStandardInput",
                  {"encrypt", "--key-file", "-", "@message"},
-                 "ABCDE\nrest\n",
-                 "IGOPT\nXQUPI\n"}),
+                 "ABCDE\n",
+                 "IGOPT\nXQUPI\n"},
+        LineCase{"ByteOrderMarkOfKeyFileDropped",
+                 {"encrypt", "--key-file", "@bomkey"},
+                 "attack at dawn\n",
+                 "RQYSW JVCSQ XGBDE\n"},
+        LineCase{"ByteOrderMarkOfInputDropped",
+                 {"encrypt", "--key-file", "@qwerty"},
+                 "\xEF\xBB\xBF"
+                 "attack at dawn\r\n",
+                 "RQYSW JVCSQ XGBDE\n"},
+        LineCase{"ByteOrderMarkOfKeyOnStandardInputDropped",
+                 {"encrypt", "--key-file", "-", "@message"},
+                 "\xEF\xBB\xBF"
+                 "ABCDE\n",
+                 "IGOPT\nXQUPI\n"},
+        LineCase{"WarningsDroppedWithQuiet",
+                 {"encrypt", "--quiet", "--key-file", "@twolines"},
+                 "h\xC3\xA9llo 10\n",
+                 "IOPT\n"}),
     [](const testing::TestParamInfo<LineCase>& row) { return row.param.name; });
+
+struct WarningCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+    std::string warnings;
+};
+
+void PrintTo(const WarningCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ProgramWarningsTest : public ProgramTest, public testing::WithParamInterface<WarningCase> {
+protected:
+    static Outcome RunWith(const std::vector<std::string>& options) {
+        std::vector<std::string> args = GetParam().args;
+        args.insert(args.begin() + 1, options.begin(), options.end());
+        return Run(args, GetParam().input);
+    }
+};
+
+// A warning says what the window drops, on standard error only: the results stay the same with
+// it, without it (--quiet), and when it fails the run (--strict).
+TEST_P(ProgramWarningsTest, WarnsOnStandardErrorOnly) {
+    const Outcome plain = RunWith({});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(plain.out, GetParam().out);
+    EXPECT_EQ(plain.err, GetParam().warnings);
+
+    const Outcome quiet = RunWith({"--quiet"});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.out, GetParam().out);
+    EXPECT_EQ(quiet.err, "");
+
+    const Outcome strict = RunWith({"--strict"});
+    EXPECT_EQ(strict.exitCode, 3);
+    EXPECT_EQ(strict.out, GetParam().out);
+    EXPECT_EQ(strict.err, GetParam().warnings);
+
+    const Outcome both = RunWith({"--strict", "--quiet"});
+    EXPECT_EQ(both.exitCode, 3);
+    EXPECT_EQ(both.out, GetParam().out);
+    EXPECT_EQ(both.err, "");
+}
+
+const std::string kWarning = "drenvik-cli: warning: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramWarningsTest,
+    testing::Values(
+        // Each line would lose letters too, but that goes without saying.
+        WarningCase{"KeyWithoutLetters",
+                    {"encrypt", "--key-file", "@noletterkey"},
+                    "hello 10\nattack at dawn\n",
+                    "\n\n",
+                    kWarning + "the key has no letters, so every result is empty\n"},
+        WarningCase{"KeyWithANonLetter",
+                    {"encrypt", "--key-file", "@nonletterkey"},
+                    "hello\n",
+                    "IGPT\n",
+                    kWarning + "1 of the key's 5 positions is not a letter and gives nothing\n"},
+        // Decoded, the accent is one keystream position; as raw bytes it would be two.
+        WarningCase{"KeystreamOutsideAsciiIsDecoded",
+                    {"encrypt", "--key-file", "@accentkey"},
+                    "hello\n",
+                    "GOPT\n",
+                    kWarning + "1 of the key's 5 positions is not a letter and gives nothing\n"},
+        WarningCase{"KeyFileOfTwoLines",
+                    {"encrypt", "--key-file", "@twolines"},
+                    "hello\n",
+                    "IGOPT\n",
+                    kWarning + "only the first line of the key file is used\n"},
+        WarningCase{"KeyOnStandardInputOfTwoLines",
+                    {"encrypt", "--key-file", "-", "@message"},
+                    "ABCDE\nrest\n",
+                    "IGOPT\nXQUPI\n",
+                    kWarning + "only the first line of the key file is used\n"},
+        WarningCase{"AccentConsumesOneKeystreamLetter",
+                    {"encrypt", "--key-file", "@abcde"},
+                    "h\xC3\xA9llo\n",
+                    "IOPT\n",
+                    kWarning + "line 1: '\xC3\xA9' is not a letter and gives nothing\n"},
+        WarningCase{"MalformedByteConsumesOneKeystreamLetter",
+                    {"encrypt", "--key-file", "@abcde"},
+                    "h\xFFllo\n",
+                    "IOPT\n",
+                    kWarning + "line 1: '\\xFF' is not a letter and gives nothing\n"},
+        WarningCase{"SecondCarriageReturnIsAPosition", kEncryptZ, "ab\r\r\n", "ABXX\n",
+                    kWarning + "line 1: '\\r' is not a letter and gives nothing\n"},
+        WarningCase{"DigitsAndPunctuationNamedByLine", kEncryptZ, "meet at 10\nhi\nno. 5\n",
+                    "MEETA TXX\nHIXXX\nNOX\n",
+                    kWarning + "line 1: '1' and '0' are not letters and give nothing\n" + kWarning +
+                        "line 3: '.' and '5' are not letters and give nothing\n"},
+        WarningCase{"FiveNamedThenCounted", kEncryptZ, "a1b2c3d4e5f6g7!\n", "ABCDE FG\n",
+                    kWarning + "line 1: '1', '2', '3', '4', '5' and 3 more are not letters and "
+                               "give nothing\n"},
+        WarningCase{"KeystreamShorterThanMessage",
+                    {"encrypt", "--key-file", "@qwerty"},
+                    "attack at dawn attack\n",
+                    "RQYSW JVCSQ XGEZA\n",
+                    kWarning + "line 1: the keystream covers 15 of 20 positions, so 5 letters "
+                               "are left out\n"},
+        WarningCase{"KeystreamShorterThanCiphertext",
+                    {"decrypt", "--key-file", "@abcde"},
+                    "IGOPT IGOPT\n",
+                    "HELLO\n",
+                    kWarning + "line 1: the keystream covers 5 of 10 positions, so 5 letters are "
+                               "left out\n"},
+        WarningCase{"BothOnOneLine",
+                    {"encrypt", "--key-file", "@abcde"},
+                    "hi 5 you\n",
+                    "IKCT\n",
+                    kWarning + "line 1: '5' is not a letter and gives nothing; the keystream "
+                               "covers 5 of 10 positions, so 5 letters are left out\n"},
+        // Only the very first line may start with a byte order mark; anywhere else it is a
+        // character, and an invisible one, so its name is escaped.
+        WarningCase{"ByteOrderMarkOnLaterLineIsACharacter",
+                    {"encrypt", "--key-file", "@abcde"},
+                    "hello\n\xEF\xBB\xBFhello\n",
+                    "IGOPT\nJHPQ\n",
+                    kWarning + "line 2: '\\uFEFF' is not a letter and gives nothing; the "
+                               "keystream covers 5 of 10 positions, so 5 letters are left out\n"},
+        WarningCase{"KeyAndLineWarningsTogether",
+                    {"encrypt", "--key-file", "@twolines"},
+                    "hello!\n",
+                    "IGOPT\n",
+                    kWarning + "only the first line of the key file is used\n" + kWarning +
+                        "line 1: '!' is not a letter and gives nothing; the keystream covers 5 "
+                        "of 10 positions, so 4 letters are left out\n"}),
+    [](const testing::TestParamInfo<WarningCase>& row) { return row.param.name; });
 
 struct ErrorCase {
     const char* name;
@@ -263,6 +493,7 @@ struct ErrorCase {
     int exitCode;
     std::string firstErrorLine;
     bool showsUsage;
+    const char* stdoutPath = nullptr;
 };
 
 void PrintTo(const ErrorCase& row, std::ostream* os) {
@@ -272,7 +503,7 @@ void PrintTo(const ErrorCase& row, std::ostream* os) {
 class ProgramErrorsTest : public ProgramTest, public testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(ProgramErrorsTest, ExitsWithOneErrorLineAndNoOutput) {
-    const Outcome outcome = Run(GetParam().args, "hello\n");
+    const Outcome outcome = Run(GetParam().args, "hello\n", {.stdoutPath = GetParam().stdoutPath});
     EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
     EXPECT_EQ(FirstLine(outcome.err), Resolve(GetParam().firstErrorLine));
     EXPECT_EQ(outcome.err.find("\nUsage: drenvik-cli ") != std::string::npos,
@@ -295,6 +526,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "drenvik-cli: unknown option '--fast'",
                   true},
         ErrorCase{"NoKeyFile", {"encrypt"}, 2, "drenvik-cli: no --key-file given", true},
+        ErrorCase{"KeyFileAsLastArgument",
+                  {"encrypt", "--key-file"},
+                  2,
+                  "drenvik-cli: option '--key-file' needs a file name",
+                  true},
         ErrorCase{"KeyOnCommandLine",
                   {"encrypt", "--key=ABCDE"},
                   2,
@@ -305,10 +541,31 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "drenvik-cli: the key and the input cannot both come from standard input",
                   true},
+        ErrorCase{"MaxLineAsLastArgument",
+                  {"encrypt", "--key-file", "@zkey", "--max-line"},
+                  2,
+                  "drenvik-cli: option '--max-line' needs a size",
+                  true},
+        ErrorCase{"MaxLineNotASize",
+                  {"encrypt", "--key-file", "@zkey", "--max-line=0"},
+                  2,
+                  "drenvik-cli: option '--max-line' takes a size such as 4096, 64K or 1G, not '0'",
+                  true},
+        ErrorCase{"ControlCharactersInArgumentEscaped",
+                  {"encrypt", "--key-file", "@zkey", "--\x1B[2J\n"},
+                  2,
+                  "drenvik-cli: unknown option '--\\x1B[2J\\n'",
+                  true},
         ErrorCase{"MissingKeyFile",
                   {"encrypt", "--key-file", "@nokey"},
                   1,
                   "drenvik-cli: cannot open key file '@nokey': No such file or directory",
+                  false},
+        ErrorCase{"MissingKeyFileNamedWithNewlineAndEscape",
+                  {"encrypt", "--key-file", "@no\nsuch\x1B[31mkey"},
+                  1,
+                  "drenvik-cli: cannot open key file '@no\\nsuch\\x1B[31mkey': No such file or "
+                  "directory",
                   false},
         ErrorCase{"UnreadableKeyFile",
                   {"encrypt", "--key-file", "@"},
@@ -334,7 +591,59 @@ INSTANTIATE_TEST_SUITE_P(
                   {"encrypt", "--key-file", "@blankkey"},
                   2,
                   "drenvik-cli: the key is empty",
-                  false}),
+                  false},
+        ErrorCase{"FirstLineOverLimit",
+                  {"encrypt", "--key-file", "@abcd", "--max-line=4"},
+                  1,
+                  "drenvik-cli: line 1 of standard input is longer than 4 bytes",
+                  false},
+        ErrorCase{"LineOverLimitInFileNamedWithNewlineAndEscape",
+                  {"encrypt", "--key-file", "@abcd", "--max-line", "4", "@odd\nname\x1B]0;x\a"},
+                  1,
+                  "drenvik-cli: line 1 of '@odd\\nname\\x1B]0;x\\a' is longer than 4 bytes",
+                  false},
+        ErrorCase{"KeyOverLimit",
+                  {"encrypt", "--key-file", "/dev/zero", "--max-line=1K"},
+                  1,
+                  "drenvik-cli: line 1 of key file '/dev/zero' is longer than 1 KiB",
+                  false},
+        ErrorCase{"EndlessInputOverDefaultLimit",
+                  {"encrypt", "--key-file", "@zkey", "/dev/zero"},
+                  1,
+                  "drenvik-cli: line 1 of '/dev/zero' is longer than 256 MiB",
+                  false},
+        ErrorCase{"KeyFileIsInput",
+                  {"encrypt", "--key-file", "@zkey", "@zkey"},
+                  2,
+                  "drenvik-cli: key file '@zkey' and '@zkey' are the same file",
+                  false},
+        ErrorCase{"KeyFileIsHardLinkOfInput",
+                  {"decrypt", "--key-file", "@zkey", "@zlink"},
+                  2,
+                  "drenvik-cli: key file '@zkey' and '@zlink' are the same file",
+                  false},
+        ErrorCase{"KeyFileIsStandardInputByName",
+                  {"encrypt", "--key-file", "/dev/stdin"},
+                  2,
+                  "drenvik-cli: key file '/dev/stdin' and standard input are the same file",
+                  false},
+        ErrorCase{"InputIsStandardInputByName",
+                  {"encrypt", "--key-file", "-", "/dev/stdin"},
+                  2,
+                  "drenvik-cli: standard input and '/dev/stdin' are the same file",
+                  false},
+        ErrorCase{"StandardOutputIsInput",
+                  {"encrypt", "--key-file", "@zkey", "@message"},
+                  2,
+                  "drenvik-cli: standard output and '@message' are the same file",
+                  false,
+                  "@message"},
+        ErrorCase{"StandardOutputIsKeyFile",
+                  {"encrypt", "--key-file", "@zkey"},
+                  2,
+                  "drenvik-cli: standard output and key file '@zkey' are the same file",
+                  false,
+                  "@zlink"}),
     [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
 
 // The error table feeds a non-empty line on standard input, so this one has its own input.
@@ -345,10 +654,106 @@ TEST_F(ProgramTest, EmptyFirstLineOnStandardInputIsAnEmptyKey) {
     EXPECT_EQ(outcome.out, "");
 }
 
+// Opening a named pipe waits for a writer; the test holds one open so that neither open waits.
+TEST_F(ProgramTest, NamedPipeGivenTwiceIsOneFile) {
+    const std::filesystem::path fifo = dir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0) << std::strerror(errno);
+    const Outcome outcome = Run({"encrypt", "--key-file", "@fifo", "@fifo"}, "");
+    close(writer);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.err,
+              Resolve("drenvik-cli: key file '@fifo' and '@fifo' are the same file\n"));
+    EXPECT_EQ(outcome.out, "");
+}
+
+struct EarlyEndCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    rlim_t addressSpaceMiB; // 0 for no limit
+    std::string out;
+    std::string err;
+};
+
+void PrintTo(const EarlyEndCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+// Files too large to make for every suite.
+class ProgramEarlyEndTest : public ProgramTest, public testing::WithParamInterface<EarlyEndCase> {
+protected:
+    static void SetUpTestSuite() {
+        ProgramTest::SetUpTestSuite();
+        // A second line of 100 MB of NUL that takes no room on disk.
+        Write("sparse", "hello\n");
+        { std::ofstream sparse(dir_ / "sparse", std::ios::binary | std::ios::app); }
+        std::filesystem::resize_file(dir_ / "sparse", 100'000'006);
+        std::ofstream(dir_ / "sparse", std::ios::binary | std::ios::app) << "\nworld\n";
+        // A second line of 16 MiB that decodes to a Text of 8 Mi characters: reading it takes
+        // less memory than the copies that decoding takes.
+        std::string accents;
+        for (std::size_t i = 0; i < (std::size_t{8} << 20) - 8; ++i) {
+            accents += "\xC3\xA9";
+        }
+        Write("accents", "hello\n" + accents + "\nworld\n");
+    }
+};
+
+// An error ends the run with one line on standard error, and every line handled before it still
+// comes out whole.
+TEST_P(ProgramEarlyEndTest, ReportsAfterTheLinesBefore) {
+    if (GetParam().addressSpaceMiB != 0 && DRENVIK_ADDRESS_SANITIZER) {
+        GTEST_SKIP() << "AddressSanitizer cannot run under a limit on address space";
+    }
+    const Outcome outcome =
+        Run(GetParam().args, GetParam().input, {.addressSpace = GetParam().addressSpaceMiB << 20});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, GetParam().out);
+    EXPECT_EQ(outcome.err, Resolve(GetParam().err));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramEarlyEndTest,
+    testing::Values(
+        EarlyEndCase{"LineOverLimit",
+                     {"encrypt", "--key-file", "@abcd", "--max-line=4"},
+                     "hi\nhello\nyo\n",
+                     0,
+                     "IKABY\n",
+                     "drenvik-cli: line 2 of standard input is longer than 4 bytes\n"},
+        EarlyEndCase{"OutOfMemoryReadingInput",
+                     {"encrypt", "--key-file", "@zkey", "@sparse"},
+                     "",
+                     64,
+                     "HELLO\n",
+                     "drenvik-cli: out of memory while reading line 2 of '@sparse'\n"},
+        EarlyEndCase{"OutOfMemoryReadingStandardInput",
+                     {"encrypt", "--key-file", "@zkey"},
+                     "hello\n" + std::string(100'000'000, 'a') + "\nworld\n",
+                     64,
+                     "HELLO\n",
+                     "drenvik-cli: out of memory while reading line 2 of standard input\n"},
+        EarlyEndCase{"OutOfMemoryReadingKey",
+                     {"encrypt", "--key-file", "/dev/zero"},
+                     "hello\n",
+                     64,
+                     "",
+                     "drenvik-cli: out of memory while reading line 1 of key file '/dev/zero'\n"},
+        EarlyEndCase{"OutOfMemoryHandlingLine",
+                     {"encrypt", "--quiet", "--key-file", "@abcde", "@accents"},
+                     "",
+                     40,
+                     "IGOPT\n",
+                     "drenvik-cli: out of memory while handling line 2 of '@accents'\n"}),
+    [](const testing::TestParamInfo<EarlyEndCase>& row) { return row.param.name; });
+
 TEST_F(ProgramTest, HelpAndVersionGoToStandardOutput) {
     const Outcome help = Run({"--help"}, "");
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(FirstLine(help.out), "Usage: drenvik-cli encrypt --key-file KEYFILE [INPUT]");
+    EXPECT_EQ(FirstLine(help.out),
+              "Usage: drenvik-cli encrypt --key-file KEYFILE [OPTION]... [INPUT]");
     EXPECT_NE(help.out.find("\nExamples:\n"), std::string::npos);
     // The worked example's results, as the WorkedExample rows produce them.
     EXPECT_NE(help.out.find("\n  RQYSW JVCSQ XGBDE\n"), std::string::npos);
@@ -373,7 +778,7 @@ void PrintTo(const FullCase& row, std::ostream* os) {
 class ProgramFullOutputTest : public ProgramTest, public testing::WithParamInterface<FullCase> {};
 
 TEST_P(ProgramFullOutputTest, FailsWhenStandardOutputCannotBeWritten) {
-    const Outcome outcome = Run(GetParam().args, "hello\nworld\n", "/dev/full");
+    const Outcome outcome = Run(GetParam().args, "hello\nworld\n", {.stdoutPath = "/dev/full"});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.err, "drenvik-cli: cannot write standard output: No space left on device\n");
 }
@@ -383,6 +788,169 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FullCase{"Encrypt", kEncryptZ}, FullCase{"Decrypt", kDecryptZ},
                     FullCase{"Help", {"--help"}}, FullCase{"Version", {"--version"}}),
     [](const testing::TestParamInfo<FullCase>& row) { return row.param.name; });
+
+// Like cat, the program ends quietly once nobody reads its output.
+TEST_F(ProgramTest, EndsQuietlyWhenOutputIsClosed) {
+    std::string lines;
+    for (int i = 0; i < 20000; ++i) {
+        lines += "attack at dawn\n";
+    }
+    const Outcome outcome = Run(kEncryptZ, lines, {.closeOutput = true});
+    EXPECT_EQ(outcome.exitCode, 128 + SIGPIPE);
+    EXPECT_EQ(outcome.err, "");
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const SignalCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ProgramSignalTest : public ProgramTest, public testing::WithParamInterface<SignalCase> {};
+
+// Stopped in the middle of a long input, the program leaves whole result lines only: a cut line
+// would pass for a shorter ciphertext. It ends as the signal ends a program.
+TEST_P(ProgramSignalTest, LeavesOnlyWholeLines) {
+    constexpr std::size_t kLine = 100'000; // several pipe buffers of result per line
+    Write("longkey", std::string(kLine, 'Z') + "\n");
+    std::string input;
+    for (int i = 0; i < 200; ++i) {
+        input += std::string(kLine, 'a') + "\n";
+    }
+    std::string expected;
+    for (std::size_t i = 0; i < kLine / 5; ++i) {
+        expected += i == 0 ? "AAAAA" : " AAAAA";
+    }
+
+    bool sent = false;
+    const Outcome outcome = Run({"encrypt", "--key-file", "@longkey"}, input,
+                                {.onOutput = [&](pid_t pid, const std::string&) {
+                                    if (!sent) {
+                                        kill(pid, GetParam().signal);
+                                        sent = true;
+                                    }
+                                }});
+    EXPECT_EQ(outcome.exitCode, 128 + GetParam().signal);
+    ASSERT_FALSE(outcome.out.empty());
+    EXPECT_EQ(outcome.out.back(), '\n');
+    std::istringstream lines(outcome.out);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        ASSERT_EQ(line, expected) << "line " << count + 1;
+    }
+    EXPECT_LT(count, 200U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramSignalTest,
+                         testing::Values(SignalCase{"Interrupt", SIGINT},
+                                         SignalCase{"Terminate", SIGTERM},
+                                         SignalCase{"HangUp", SIGHUP}),
+                         [](const testing::TestParamInfo<SignalCase>& row) {
+                             return row.param.name;
+                         });
+
+struct TerminalCase {
+    const char* name;
+    std::string typed;
+    int exitCode;
+    std::string shown;
+};
+
+void PrintTo(const TerminalCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ProgramTerminalTest : public ProgramTest, public testing::WithParamInterface<TerminalCase> {
+protected:
+    // Reads what the program shows on the terminal until `done` holds or the child has ended.
+    static bool ReadUntil(int master, pid_t pid, std::string& shown, int& status,
+                          const std::function<bool()>& done) {
+        std::array<char, 4096> buffer{};
+        for (int waited = 0; waited < 300; ++waited) { // 30 s at most
+            pollfd fd{master, POLLIN, 0};
+            if (poll(&fd, 1, 100) > 0) {
+                const ssize_t n = read(master, buffer.data(), buffer.size());
+                if (n > 0) {
+                    shown.append(buffer.data(), static_cast<std::size_t>(n));
+                }
+            }
+            if (done()) {
+                return true;
+            }
+            if (status < 0) {
+                int s = 0;
+                if (waitpid(pid, &s, WNOHANG) == pid) {
+                    status = s;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+// A key typed at a terminal is asked for and not shown, and the terminal is as it was afterwards,
+// also when the user gives up with Ctrl+C.
+TEST_P(ProgramTerminalTest, AsksForTheKeyWithoutShowingIt) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0) << std::strerror(errno);
+    std::vector<std::string> argvStrings{DRENVIK_CLI_PATH, "encrypt", "--key-file", "-",
+                                         Resolve("@message")};
+    std::vector<char*> argv = Argv(argvStrings);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // A session of its own with the terminal as its controlling terminal, as a shell gives.
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+            dup2(slave, fd);
+        }
+        close(master);
+        close(slave);
+        DefaultSignals(true);
+        execve(DRENVIK_CLI_PATH, argv.data(), environ);
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0) << std::strerror(errno);
+
+    std::string shown;
+    int status = -1;
+    EXPECT_TRUE(ReadUntil(master, pid, shown, status, [&] { return shown == "Key: "; }))
+        << "shown: " << shown;
+    termios whileTyping{};
+    ASSERT_EQ(tcgetattr(slave, &whileTyping), 0);
+    EXPECT_EQ(whileTyping.c_lflag & ECHO, 0U);
+
+    ASSERT_EQ(write(master, GetParam().typed.data(), GetParam().typed.size()),
+              static_cast<ssize_t>(GetParam().typed.size()));
+    EXPECT_TRUE(ReadUntil(master, pid, shown, status, [&] { return status >= 0; }))
+        << "shown: " << shown;
+    // Whatever the child wrote before it ended is on the terminal by now.
+    ReadUntil(master, pid, shown, status, [&] {
+        pollfd fd{master, POLLIN, 0};
+        return poll(&fd, 1, 0) == 0;
+    });
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    close(master);
+    close(slave);
+
+    EXPECT_EQ(ExitCode(status), GetParam().exitCode);
+    EXPECT_EQ(shown, GetParam().shown);
+    EXPECT_NE(after.c_lflag & ECHO, 0U);
+}
+
+// The terminal turns "\n" into "\r\n" on the way out and the Enter key's "\r" into "\n" on the
+// way in.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramTerminalTest,
+    testing::Values(TerminalCase{"TypedKey", "ABCDE\r", 0, "Key: \r\nIGOPT\r\nXQUPI\r\n"},
+                    TerminalCase{"CtrlC", "AB\x03", 128 + SIGINT, "Key: \r\n"},
+                    TerminalCase{"CtrlD", "\x04", 2, "Key: \r\ndrenvik-cli: the key is empty\r\n"}),
+    [](const testing::TestParamInfo<TerminalCase>& row) { return row.param.name; });
 
 TEST_F(ProgramTest, HandlesA50MegabyteLine) {
     // One character outside ASCII in the middle sends the whole line through the decoder, and
@@ -400,7 +968,8 @@ TEST_F(ProgramTest, HandlesA50MegabyteLine) {
 
     const Outcome outcome = Run({"encrypt", "--key-file", "@longkey"}, line + "\nab\n");
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err, "drenvik-cli: warning: line 1: '\xc3\xa9' is not a letter and gives "
+                           "nothing\n");
     ASSERT_EQ(outcome.out.size(), expected.size() + 6);
     EXPECT_TRUE(outcome.out.compare(0, expected.size(), expected) == 0);
     EXPECT_EQ(outcome.out.substr(expected.size()), "CDZZZ\n");

@@ -1,0 +1,184 @@
+// drenvik-cli as a whole program on one long line, beside a reference program built in the same
+// run (cli_reference.cpp: read the two lines, call EncryptText, write the result), so that what
+// the companion adds around the core is what gets measured:
+//   peak resident memory on one 50 MB letters-only line with a key as long, over the line's size
+//                                                                                  <= 3.5
+//   wall time on one 64 MB letters-only line, drenvik-cli / reference (medians)   <= 1.15
+// The two programs run in turn, the order swapped each round, on inputs in the page cache and
+// with the output going to /dev/null. CPU time (user + system) is printed too: on a loaded
+// machine it is the steadier figure.
+//
+// DRENVIK_CLI_PROGRAM names another drenvik-cli to measure (an older build, say).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ; // NOLINT(readability-redundant-declaration): posix_spawn needs it
+
+namespace {
+
+struct Sample {
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+    long peakKiB = 0;
+};
+
+double Seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+// Runs argv with standard input from `input` and the output thrown away.
+Sample RunOnce(const std::vector<std::string>& args, const std::string& input) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> strings = args;
+    std::vector<char*> argv;
+    for (std::string& arg : strings) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::perror(argv[0]);
+        std::exit(1);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0) {
+    }
+    const auto end = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed with status %d\n", argv[0], status);
+        std::exit(1);
+    }
+    return {std::chrono::duration<double>(end - start).count(),
+            Seconds(usage.ru_utime) + Seconds(usage.ru_stime), usage.ru_maxrss};
+}
+
+// A line of random capitals and "\n", written in pieces so this process stays small: a child's
+// peak memory counts its parent's at the moment it was started.
+void WriteLetters(const std::filesystem::path& path, std::size_t size, std::uint32_t seed) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> letter(0, 25);
+    std::string piece(1 << 16, 'A');
+    for (std::size_t done = 0; done < size; done += piece.size()) {
+        for (char& ch : piece) {
+            ch = static_cast<char>('A' + letter(rng));
+        }
+        std::fwrite(piece.data(), 1, std::min(piece.size(), size - done), file);
+    }
+    std::fputc('\n', file);
+    std::fclose(file);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void Verdict(const char* label, double value, const char* comparison, double target, bool ok) {
+    std::printf("%-55s %6.2f  %s %.2f %s\n", label, value, comparison, target,
+                ok ? "ok" : "MISSED");
+}
+
+} // namespace
+
+int main() {
+    const char* other = std::getenv("DRENVIK_CLI_PROGRAM");
+    const std::string program = other != nullptr ? other : DRENVIK_CLI_PATH;
+    const std::string reference = DRENVIK_CLI_REFERENCE_PATH;
+
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "drenvik-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::filesystem::path dir = pattern;
+    constexpr std::size_t kMemoryLine = 50'000'000;
+    constexpr std::size_t kTimeLine = 64'000'000;
+    WriteLetters(dir / "key50", kMemoryLine, 1);
+    WriteLetters(dir / "line50", kMemoryLine, 2);
+    WriteLetters(dir / "key64", kTimeLine, 3);
+    WriteLetters(dir / "line64", kTimeLine, 4);
+
+    const auto programArgs = [&](const char* key) {
+        return std::vector<std::string>{program, "encrypt", "--key-file", (dir / key).string()};
+    };
+    const auto referenceArgs = [&](const char* key) {
+        return std::vector<std::string>{reference, (dir / key).string()};
+    };
+
+    constexpr int kMemoryRuns = 3;
+    std::vector<double> programPeak;
+    std::vector<double> referencePeak;
+    for (int i = 0; i < kMemoryRuns; ++i) {
+        const std::string line = (dir / "line50").string();
+        programPeak.push_back(static_cast<double>(RunOnce(programArgs("key50"), line).peakKiB));
+        referencePeak.push_back(static_cast<double>(RunOnce(referenceArgs("key50"), line).peakKiB));
+    }
+
+    constexpr int kRounds = 15;
+    const std::string line = (dir / "line64").string();
+    RunOnce(programArgs("key64"), line); // both inputs into the page cache
+    std::vector<double> programWall;
+    std::vector<double> referenceWall;
+    std::vector<double> programCpu;
+    std::vector<double> referenceCpu;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((round + turn) % 2 == 0) {
+                const Sample s = RunOnce(programArgs("key64"), line);
+                programWall.push_back(s.wallSeconds);
+                programCpu.push_back(s.cpuSeconds);
+            } else {
+                const Sample s = RunOnce(referenceArgs("key64"), line);
+                referenceWall.push_back(s.wallSeconds);
+                referenceCpu.push_back(s.cpuSeconds);
+            }
+        }
+    }
+    std::filesystem::remove_all(dir);
+
+    const double line50 = static_cast<double>(kMemoryLine);
+    const double peakRatio = Median(programPeak) * 1024 / line50;
+    const double referenceRatio = Median(referencePeak) * 1024 / line50;
+    std::printf("drenvik-cli on one line (%d rounds, medians)\n", kRounds);
+    std::printf("  peak memory on 50 MB: drenvik-cli %.1f MB, reference %.1f MB\n",
+                Median(programPeak) * 1024 / 1e6, Median(referencePeak) * 1024 / 1e6);
+    std::printf(
+        "  64 MB: drenvik-cli %.1f ms wall %.1f ms CPU, reference %.1f ms wall %.1f ms CPU\n",
+        Median(programWall) * 1e3, Median(programCpu) * 1e3, Median(referenceWall) * 1e3,
+        Median(referenceCpu) * 1e3);
+    std::printf("\nRatio                                                    value  target\n");
+    Verdict("peak memory / line size, 50 MB line", peakRatio, "<=", 3.5, peakRatio <= 3.5);
+    std::printf("%-55s %6.2f\n", "  the same for the reference", referenceRatio);
+    const double wallRatio = Median(programWall) / Median(referenceWall);
+    const double cpuRatio = Median(programCpu) / Median(referenceCpu);
+    Verdict("wall time drenvik-cli / reference, 64 MB line", wallRatio, "<=", 1.15,
+            wallRatio <= 1.15);
+    std::printf("%-55s %6.2f\n", "  CPU time drenvik-cli / reference", cpuRatio);
+    return 0;
+}

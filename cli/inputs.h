@@ -1,0 +1,58 @@
+#pragma once
+
+#include "drenvik/cli.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace drenvik::cli {
+
+// Why a run stopped: its exit status and the line for standard error.
+struct Failure {
+    int exitCode;
+    std::string message;
+};
+
+// The text for errno.
+std::string Reason(int error);
+
+// A file the program reads lines from, named on the command line: a file opened here, or
+// standard input for "-". What it reads goes through a LineReader, with the same line ends, byte
+// order mark and limit for every such file.
+class NamedInput {
+public:
+    // role comes before the quoted name in messages ("key file "), or is empty.
+    NamedInput(std::string_view path, std::string_view role, int standardInput);
+    ~NamedInput();
+    NamedInput(const NamedInput&) = delete;
+    NamedInput& operator=(const NamedInput&) = delete;
+    NamedInput(NamedInput&&) = delete;
+    NamedInput& operator=(NamedInput&&) = delete;
+
+    std::optional<Failure> Open();
+    [[nodiscard]] int Fd() const { return fd_; }
+    [[nodiscard]] bool IsStandardInput() const { return owned_ < 0 && fd_ >= 0; }
+    // As messages name it: "key file 'k'", "'notes.txt'" or "standard input".
+    [[nodiscard]] const std::string& Name() const { return name_; }
+
+    // Why the reader stopped short of the end, with this file's name: a read error, a line over
+    // the limit, or memory running out. Kept to one wording, so each file reads the same.
+    [[nodiscard]] Failure ReadFailure(const LineReader& reader, std::size_t maxLine) const;
+
+private:
+    std::string path_;
+    std::string name_;
+    int standardInput_;
+    int fd_ = -1;
+    int owned_ = -1;
+};
+
+// One file in two roles goes wrong quietly: the key read as a message and sent along, messages
+// swallowed as keystream, output read back as input for ever. So the inputs, once open, must be
+// distinct files, and standard output a regular file that none of them is.
+std::optional<Failure> CheckRoles(std::span<const NamedInput* const> inputs, int standardOutput);
+
+} // namespace drenvik::cli

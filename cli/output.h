@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace drenvik::cli {
+
+// Writes first and then second to fd, all of both, with SIGINT, SIGTERM and SIGHUP held back
+// until that is done: such a signal ends the program between two lines, never inside one. False
+// on a write error, with errno set.
+bool WriteWhole(int fd, std::string_view first, std::string_view second = {});
+
+// Standard output, one whole line at a time. Lines gather in a buffer that only ever holds whole
+// lines; a long line goes straight out.
+class LineWriter {
+public:
+    explicit LineWriter(int fd);
+
+    // The line and its "\n". False once writing has failed; Error() gives the errno.
+    bool Put(std::string_view line);
+    // Writes out what has gathered, as before the program waits for input or writes to standard
+    // error, so that nothing done stays behind and messages come in order.
+    bool Flush();
+    [[nodiscard]] int Error() const { return error_; }
+
+private:
+    int fd_;
+    std::string buffer_;
+    int error_ = 0;
+};
+
+} // namespace drenvik::cli
