@@ -4,6 +4,7 @@
 // input runs once for every instruction set the core's vector passes were built for that this
 // processor has.
 #include "drenvik/cipher.h"
+#include "drenvik/worksheet.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -76,6 +77,11 @@ void CheckInput(std::string_view input) {
     Check(OnlyCapitals(decrypted), "decryption not only capitals", text, key);
     Check(decrypted.size() <= std::min(preparedText.size(), paddedKey.size()),
           "decryption has more letters than positions", text, key);
+
+    Check(drenvik::GroupInFives(drenvik::Worksheet::Encrypt(text, key).Letters()) == encrypted,
+          "worksheet's result row != EncryptText", text, key);
+    Check(drenvik::Worksheet::Decrypt(text, key).Letters() == decrypted,
+          "worksheet's result row != DecryptText", text, key);
 
     const std::string roundTrip = drenvik::DecryptText(encrypted, key);
     Check(roundTrip == drenvik::DecryptTextStepwise(encrypted, key),

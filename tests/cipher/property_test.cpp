@@ -1,7 +1,9 @@
 // Properties over many random inputs, with fixed seeds so that a failure repeats: the round trip
-// on letters, and the fast EncryptText and DecryptText against the stepwise definition, once for
-// every instruction set the core was built for that this processor has.
+// on letters, the fast EncryptText and DecryptText against the stepwise definition, and the
+// worksheet's result row against both, once for every instruction set the core was built for that
+// this processor has.
 #include "drenvik/cipher.h"
+#include "drenvik/worksheet.h"
 
 #include <algorithm>
 #include <array>
@@ -222,6 +224,19 @@ TEST_P(OnEveryTargetAndLength, AgreesWithStepwiseAtEveryAlignment) {
     };
     for (const auto& [text, keystream] : cases) {
         EXPECT_TRUE(AgreesAtEveryAlignment(text, keystream));
+    }
+}
+
+TEST_P(OnEveryTarget, WorksheetResultRowIsTheResult) {
+    std::mt19937 rng(2718);
+    for (int i = 0; i < 3000; ++i) {
+        const double share = kNonLetterShares[Uniform(rng, 0, std::size(kNonLetterShares) - 1)];
+        const std::string text = RandomTyped(rng, Uniform(rng, 0, 120), share);
+        const std::string key = RandomTyped(rng, Uniform(rng, 0, 120), share);
+        ASSERT_EQ(GroupInFives(Worksheet::Encrypt(text, key).Letters()), EncryptText(text, key))
+            << "text " << testing::PrintToString(text) << " key " << testing::PrintToString(key);
+        ASSERT_EQ(Worksheet::Decrypt(text, key).Letters(), DecryptText(text, key))
+            << "text " << testing::PrintToString(text) << " key " << testing::PrintToString(key);
     }
 }
 

@@ -1,0 +1,47 @@
+// The working behind EncryptText and DecryptText, position by position, for showing the sums as
+// they are written on paper and for finding the slip in a result worked by hand.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace drenvik {
+
+// One position of the prepared, padded message (or prepared ciphertext).
+struct WorkPosition {
+    char text;                      // the message or ciphertext character
+    std::optional<char> key;        // the keystream character; none past the padded keystream
+    std::optional<int> textValue;   // none for a non-letter
+    std::optional<int> keyValue;    // none for a non-letter or a missing keystream character
+    std::optional<int> resultValue; // there exactly when both values are
+    std::optional<char> result;
+
+    friend bool operator==(const WorkPosition&, const WorkPosition&) = default;
+};
+
+// The prepared, padded texts of one EncryptText or DecryptText call, with each position worked
+// out when asked for: a long line costs two copies of itself, not a record per character.
+class Worksheet {
+public:
+    static Worksheet Encrypt(std::string_view messageText, std::string_view keyText);
+    static Worksheet Decrypt(std::string_view cipherText, std::string_view keyText);
+
+    [[nodiscard]] std::size_t Size() const { return text_.size(); }
+    [[nodiscard]] WorkPosition At(std::size_t k) const;
+    // The result row read in order: DecryptText's result, or EncryptText's without the spaces.
+    [[nodiscard]] std::string Letters() const;
+
+private:
+    using Combine = int (*)(int, int);
+    Worksheet(std::string text, std::string key, Combine combine)
+        : text_(std::move(text)), key_(std::move(key)), combine_(combine) {}
+
+    std::string text_;
+    std::string key_;
+    Combine combine_;
+};
+
+} // namespace drenvik
