@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::string_view kKeyFileOption = "--key-file";
 constexpr std::string_view kMaxLineOption = "--max-line";
+constexpr std::string_view kCheckOption = "--check";
+constexpr std::string_view kShowWorkOption = "--show-work";
 
 std::optional<Direction> DirectionNamed(std::string_view name) {
     if (name == "encrypt") {
@@ -75,6 +77,13 @@ public:
         if (IsOption(arg, kMaxLineOption)) {
             return MaxLine(OptionValue(args, i, kMaxLineOption));
         }
+        if (arg == kShowWorkOption) {
+            showWork_ = true;
+            return std::nullopt;
+        }
+        if (IsOption(arg, kCheckOption)) {
+            return HandFile(OptionValue(args, i, kCheckOption));
+        }
         if (IsKeyOnCommandLine(arg)) {
             return UsageError{"the key is never taken from the command line; use --key-file"};
         }
@@ -103,9 +112,22 @@ public:
             return UsageError{"no --key-file given"};
         }
         Options options{*direction_, *keyFile_, input_.value_or(std::string(kStandardInput)),
-                        maxLine_,    quiet_,    strict_};
-        if (options.keyFile == kStandardInput && options.input == kStandardInput) {
+                        maxLine_,    quiet_,    strict_,
+                        showWork_,   handFile_};
+        if (options.showWork && options.handFile) {
+            return UsageError{"options '--show-work' and '--check' cannot be used together"};
+        }
+        // Two readers on one stream would each take lines meant for the other.
+        const bool keyFromStandardInput = options.keyFile == kStandardInput;
+        const bool handFromStandardInput = options.handFile == kStandardInput;
+        if (keyFromStandardInput && options.input == kStandardInput) {
             return UsageError{"the key and the input cannot both come from standard input"};
+        }
+        if (handFromStandardInput && options.input == kStandardInput) {
+            return UsageError{"the hand file and the input cannot both come from standard input"};
+        }
+        if (handFromStandardInput && keyFromStandardInput) {
+            return UsageError{"the key and the hand file cannot both come from standard input"};
         }
         return options;
     }
@@ -135,8 +157,21 @@ private:
         return std::nullopt;
     }
 
+    std::optional<Request> HandFile(std::optional<std::string_view> value) {
+        if (!value || value->empty()) {
+            return UsageError{"option '--check' needs a file name"};
+        }
+        if (handFile_) {
+            return UsageError{"option '--check' given more than once"};
+        }
+        handFile_ = std::string(*value);
+        return std::nullopt;
+    }
+
     std::optional<Direction> direction_;
     std::optional<std::string> keyFile_;
+    bool showWork_ = false;
+    std::optional<std::string> handFile_;
     std::optional<std::string> input_;
     std::size_t maxLine_ = kDefaultMaxLine;
     bool quiet_ = false;
@@ -222,7 +257,21 @@ The keystream is the first line of KEYFILE. With KEYFILE "-" it is read from
 standard input, and INPUT must then be a file; at a terminal, drenvik-cli asks
 for it with "Key: " and does not show it as it is typed. The keystream is never
 taken from the command line, where other users of the machine could read it.
-KEYFILE and INPUT must be two different files, and standard output neither.
+KEYFILE, INPUT and HANDFILE must be different files, and standard output none
+of them.
+
+With --show-work, each input line gives the sums as they are worked on paper
+in place of its result: rows of message (or cipher), key and result letters,
+each with their values 1 to 26 underneath, in groups of five, wrapped to fit
+80 columns or the terminal. An empty line separates one line's sums from the
+next.
+
+With --check, line N of HANDFILE is the result worked by hand for line N of
+INPUT. The two are compared letter by letter, case and spaces aside, and each
+line gives "line N: agrees" or its slips: each wrong letter with the sum that
+gives the right one, and a result too short or too long, each missing or extra
+letter counting as one slip. HANDFILE is read as INPUT is. Both options show
+the keystream: keep what they write as private as KEYFILE.
 
 Each result line is written whole: stopped by SIGINT, SIGTERM or SIGHUP,
 drenvik-cli finishes the line it is writing, or never starts it, and ends as
@@ -239,6 +288,8 @@ Options:
                        K, M and G stand for KiB, MiB and GiB
   --quiet              print no warnings
   --strict             exit with status 3 when a warning was due
+  --show-work          write the sums of each line instead of its result
+  --check=HANDFILE     check the results in HANDFILE instead of writing them
   --help               show this help and exit
   --version            show the version and exit
 
@@ -253,12 +304,13 @@ Warnings:
   shorter than the padded message.
 
 Exit status:
-  0  every line was handled
+  0  every line was handled, and with --check every line agrees
   1  a file could not be opened, read or written, a line was too long, or
      memory ran out
-  2  the command line was wrong, KEYFILE and INPUT are one file, standard
-     output is one of them, or the key is empty
-  3  a check failed: with --strict, a warning was due
+  2  the command line was wrong, two of KEYFILE, INPUT and HANDFILE are one
+     file, standard output is one of them, or the key is empty
+  3  a check failed: with --check, a line does not agree; with --strict, a
+     warning was due
 
 Examples:
   $ printf 'QWERTYUIOPASDFG\n' > key.txt
@@ -266,6 +318,11 @@ Examples:
   RQYSW JVCSQ XGBDE
   $ echo 'RQYSW JVCSQ XGBDE' | drenvik-cli decrypt --key-file key.txt
   ATTACKATDAWNXXX
+  $ echo 'RQYSW JVCSQ XGBHE' > mine.txt
+  $ echo 'attack at dawn' > message.txt
+  $ drenvik-cli encrypt --key-file key.txt --check mine.txt message.txt
+  line 1: 1 slip
+    group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D
 
 Report bugs to <bugs@drenvik.example.org>.
 )";

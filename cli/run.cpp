@@ -26,24 +26,35 @@ Failure WriteFailure(int error) {
 class Transform {
 public:
     Transform(const Options& options, const Streams& streams)
-        : options_(options), streams_(streams), out_(streams.out) {}
+        : options_(options), streams_(streams), out_(streams.out),
+          width_(OutputWidth(streams.out)) {}
 
     std::optional<Failure> Run() {
         NamedInput keyFile(options_.keyFile, "key file ", streams_.in);
         NamedInput input(options_.input, "", streams_.in);
-        for (NamedInput* file : {&keyFile, &input}) {
+        std::vector<NamedInput*> files{&keyFile, &input};
+        if (options_.handFile) {
+            files.push_back(&handFile_.emplace(*options_.handFile, "hand file ", streams_.in));
+        }
+        for (NamedInput* file : files) {
             if (auto failure = file->Open()) {
                 return failure;
             }
         }
-        const std::array<const NamedInput*, 2> inputs{&keyFile, &input};
+        const std::vector<const NamedInput*> inputs(files.begin(), files.end());
         if (auto failure = CheckRoles(inputs, streams_.out)) {
             return failure;
         }
         if (auto failure = ReadKey(keyFile)) {
             return failure;
         }
-        return Lines(input);
+        if (handFile_) {
+            hand_.emplace(handFile_->Fd(), options_.maxLine);
+        }
+        if (auto failure = Lines(input)) {
+            return failure;
+        }
+        return hand_ ? HandLinesLeft() : std::nullopt;
     }
 
     // Every whole result line so far, also before the program ends on an error.
@@ -56,6 +67,8 @@ public:
 
     // Whether a warning was due, shown or not.
     [[nodiscard]] bool Warned() const { return warned_; }
+    // Whether --check found a line that does not agree.
+    [[nodiscard]] bool Disagreed() const { return disagreed_; }
 
 private:
     std::optional<Failure> ReadKey(const NamedInput& file) {
@@ -112,8 +125,28 @@ private:
                     text = decoded = TextFromUtf8(*line);
                     counts = WantWarnings() ? CountText(text) : counts;
                 }
-                result = options_.direction == Direction::Encrypt ? EncryptText(text, key_)
-                                                                  : DecryptText(text, key_);
+                if (hand_) {
+                    if (!hand_->HasLineBuffered() && !out_.Flush()) {
+                        return WriteFailure(out_.Error());
+                    }
+                    const std::optional<std::string_view> mine = hand_->Next();
+                    if (!mine && hand_->Status() != LineReader::State::End) {
+                        return handFile_->ReadFailure(*hand_, options_.maxLine);
+                    }
+                    LineCheck check =
+                        CheckLine(options_.direction, reader.LineNumber(), *line, key_, mine);
+                    disagreed_ = disagreed_ || !check.agrees;
+                    result = std::move(check.report);
+                    result.pop_back(); // Put ends the last line
+                } else if (options_.showWork) {
+                    // Built by appending: "\n" + std::string trips a false -Wrestrict in GCC 12.
+                    result.assign(reader.LineNumber() > 1 ? 1 : 0, '\n');
+                    result += FormatWorksheet(options_.direction, *line, key_, width_);
+                    result.pop_back();
+                } else {
+                    result = options_.direction == Direction::Encrypt ? EncryptText(text, key_)
+                                                                      : DecryptText(text, key_);
+                }
                 // With no letter in the key, the key's own warning says it all.
                 if (WantWarnings() && keyHasLetters_) {
                     if (const auto warning =
@@ -135,6 +168,27 @@ private:
         }
         if (reader.Status() != LineReader::State::End) {
             return file.ReadFailure(reader, options_.maxLine);
+        }
+        return std::nullopt;
+    }
+
+    // After the last input line: the lines that only the hand file has, reported once.
+    std::optional<Failure> HandLinesLeft() {
+        const std::size_t first = hand_->LineNumber() + 1;
+        std::size_t extra = 0;
+        while (hand_->Next()) {
+            ++extra;
+        }
+        if (hand_->Status() != LineReader::State::End) {
+            return handFile_->ReadFailure(*hand_, options_.maxLine);
+        }
+        if (extra > 0) {
+            disagreed_ = true;
+            std::string report = OnlyInHandFile(first, extra);
+            report.pop_back();
+            if (!out_.Put(report)) {
+                return WriteFailure(out_.Error());
+            }
         }
         return std::nullopt;
     }
@@ -163,6 +217,10 @@ private:
     const Options& options_;
     Streams streams_;
     LineWriter out_;
+    std::size_t width_;
+    std::optional<NamedInput> handFile_;
+    std::optional<LineReader> hand_;
+    bool disagreed_ = false;
     std::optional<LineReader> keyReader_;
     std::string keyStorage_;
     std::string_view key_;
@@ -191,7 +249,7 @@ int RunRequest(const Request& request, const Streams& streams) {
     }
 
     std::optional<Failure> failure;
-    bool warned = false;
+    bool checkFailed = false;
     if (std::holds_alternative<ShowHelp>(request)) {
         failure = WriteAll(streams.out, HelpText());
     } else if (std::holds_alternative<ShowVersion>(request)) {
@@ -209,14 +267,14 @@ int RunRequest(const Request& request, const Streams& streams) {
         if (auto unwritten = transform.Finish()) {
             failure = unwritten;
         }
-        warned = transform.Warned() && options.strict;
+        checkFailed = (transform.Warned() && options.strict) || transform.Disagreed();
     }
 
     if (failure) {
         Report(streams.err, failure->message);
         return failure->exitCode;
     }
-    return warned ? kExitCheckFailed : kExitSuccess;
+    return checkFailed ? kExitCheckFailed : kExitSuccess;
 }
 
 // Says so without allocating, as there may be nothing left to allocate.

@@ -40,6 +40,10 @@ struct Options {
     std::size_t maxLine = kDefaultMaxLine;
     bool quiet = false;
     bool strict = false;
+    // Each line's sums as worked on paper, in place of its result.
+    bool showWork = false;
+    // A file of results worked by hand, one for each input line, to check in place of printing.
+    std::optional<std::string> handFile{};
 
     friend bool operator==(const Options&, const Options&) = default;
 };
@@ -95,6 +99,31 @@ struct TextCounts {
     friend bool operator==(const TextCounts&, const TextCounts&) = default;
 };
 TextCounts CountText(std::string_view text);
+
+// The sums of one line as worked on paper: rows of message (or cipher), key and result letters,
+// each with a row of values under it, wrapped at groups of five to fit in `width` columns (one
+// group a part at least). Every line of it ends in "\n".
+std::string FormatWorksheet(Direction direction, std::string_view line, std::string_view key,
+                            std::size_t width);
+
+// The width worksheets fit: the terminal's when fd is one, else 80.
+std::size_t OutputWidth(int fd);
+
+// A character as worksheets and checks show it: itself when printable ASCII, else "?".
+char Shown(char ch);
+
+struct LineCheck {
+    bool agrees;
+    std::string report; // whole lines, each ending in "\n"
+};
+
+// Input line `number` checked against the result worked by hand for it (none when the hand file
+// has no such line), letter by letter after the same preparation as the line.
+LineCheck CheckLine(Direction direction, std::size_t number, std::string_view line,
+                    std::string_view key, std::optional<std::string_view> hand);
+
+// The report for the count lines from `first` on that the hand file has and the input has not.
+std::string OnlyInHandFile(std::size_t first, std::size_t count);
 
 // What the key means for every line: the positions of the padded keystream (the key Text
 // without spaces, with its padding), whether any of them is a letter, and the warning about the

@@ -1,0 +1,101 @@
+#include "drenvik/cipher.h"
+#include "drenvik/cli.h"
+#include "drenvik/worksheet.h"
+
+#include <string>
+
+namespace drenvik::cli {
+namespace {
+
+std::string Counted(std::size_t count, std::string_view singular) {
+    std::string text = std::to_string(count) + " " + std::string(singular);
+    if (count != 1) {
+        text += 's';
+    }
+    return text;
+}
+
+// Where the letter stands in the result as printed: groups of five, or one run of letters.
+std::string Where(Direction direction, std::size_t index) {
+    if (direction == Direction::Encrypt) {
+        return "group " + std::to_string(index / 5 + 1) + ", letter " +
+               std::to_string(index % 5 + 1);
+    }
+    return "letter " + std::to_string(index + 1);
+}
+
+std::string Term(char letter, int value) {
+    return std::string(1, letter) + " (" + std::to_string(value) + ")";
+}
+
+// The sum as written on paper. The step that brings it back into 1..26 is read off the core's
+// own result, not worked out again here.
+std::string Sum(Direction direction, const WorkPosition& p) {
+    const int a = *p.textValue;
+    const int b = *p.keyValue;
+    const int c = *p.resultValue;
+    std::string sum = Term(p.text, a);
+    if (direction == Direction::Encrypt) {
+        sum += " + " + Term(*p.key, b) + " = " + std::to_string(a + b);
+        if (a + b != c) {
+            sum += " - " + std::to_string(a + b - c) + " = " + std::to_string(c);
+        }
+    } else {
+        sum += " - " + Term(*p.key, b);
+        if (a - b != c) {
+            sum += " + " + std::to_string(c - (a - b));
+        }
+        sum += " = " + std::to_string(c);
+    }
+    return sum + " = " + std::string(1, *p.result);
+}
+
+} // namespace
+
+LineCheck CheckLine(Direction direction, std::size_t number, std::string_view line,
+                    std::string_view key, std::optional<std::string_view> hand) {
+    const std::string head = "line " + std::to_string(number) + ": ";
+    if (!hand) {
+        return {false, head + "nothing to check against\n"};
+    }
+    const std::string text = TextFromUtf8(line);
+    const Worksheet sheet = direction == Direction::Encrypt ? Worksheet::Encrypt(text, key)
+                                                            : Worksheet::Decrypt(text, key);
+    const std::string wrote = PrepareText(TextFromUtf8(*hand));
+
+    std::string details;
+    std::size_t slips = 0;
+    std::size_t letters = 0;
+    for (std::size_t k = 0; k < sheet.Size(); ++k) {
+        const WorkPosition p = sheet.At(k);
+        if (!p.result) {
+            continue;
+        }
+        if (letters < wrote.size() && wrote[letters] != *p.result) {
+            ++slips;
+            details += "  " + Where(direction, letters) + ": you wrote " +
+                       std::string(1, Shown(wrote[letters])) + ", it is " +
+                       std::string(1, *p.result) + ": " + Sum(direction, p) + "\n";
+        }
+        ++letters;
+    }
+    // Each letter left out or added is a slip too.
+    if (wrote.size() != letters) {
+        slips += wrote.size() > letters ? wrote.size() - letters : letters - wrote.size();
+        details += "  you wrote " + Counted(wrote.size(), "letter") + ", it has " +
+                   std::to_string(letters) + "\n";
+    }
+    if (slips == 0) {
+        return {true, head + "agrees\n"};
+    }
+    return {false, head + Counted(slips, "slip") + "\n" + details};
+}
+
+std::string OnlyInHandFile(std::size_t first, std::size_t count) {
+    const std::string lines =
+        count == 1 ? "line " + std::to_string(first)
+                   : "lines " + std::to_string(first) + " to " + std::to_string(first + count - 1);
+    return lines + ": only in the hand file\n";
+}
+
+} // namespace drenvik::cli
