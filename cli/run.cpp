@@ -138,12 +138,7 @@ private:
                     disagreed_ = disagreed_ || !check.agrees;
                     result = std::move(check.report);
                     result.pop_back(); // Put ends the last line
-                } else if (options_.showWork) {
-                    // Built by appending: "\n" + std::string trips a false -Wrestrict in GCC 12.
-                    result.assign(reader.LineNumber() > 1 ? 1 : 0, '\n');
-                    result += FormatWorksheet(options_.direction, *line, key_, width_);
-                    result.pop_back();
-                } else {
+                } else if (!options_.showWork) {
                     result = options_.direction == Direction::Encrypt ? EncryptText(text, key_)
                                                                       : DecryptText(text, key_);
                 }
@@ -156,6 +151,12 @@ private:
                             return failure;
                         }
                     }
+                }
+                if (options_.showWork) {
+                    if (auto failure = ShowWork(reader.LineNumber(), *line)) {
+                        return failure;
+                    }
+                    continue;
                 }
             } catch (const std::bad_alloc&) {
                 return Failure{kExitFailure, "out of memory while handling line " +
@@ -170,6 +171,18 @@ private:
             return file.ReadFailure(reader, options_.maxLine);
         }
         return std::nullopt;
+    }
+
+    // One block, one part at a time: a long line's sums would take twenty times the line.
+    std::optional<Failure> ShowWork(std::size_t lineNumber, std::string_view line) {
+        if (lineNumber > 1 && !out_.Put("")) {
+            return WriteFailure(out_.Error());
+        }
+        const bool written =
+            FormatWorksheet(options_.direction, line, key_, width_, [this](std::string_view part) {
+                return out_.Put(part.substr(0, part.size() - 1));
+            });
+        return written ? std::nullopt : std::optional<Failure>(WriteFailure(out_.Error()));
     }
 
     // After the last input line: the lines that only the hand file has, reported once.

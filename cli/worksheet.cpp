@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -73,8 +74,8 @@ char Shown(char ch) {
     return ch >= '!' && ch <= '~' ? ch : '?';
 }
 
-std::string FormatWorksheet(Direction direction, std::string_view line, std::string_view key,
-                            std::size_t width) {
+bool FormatWorksheet(Direction direction, std::string_view line, std::string_view key,
+                     std::size_t width, const std::function<bool(std::string_view)>& part) {
     const std::string text = TextFromUtf8(line);
     const Worksheet sheet = direction == Direction::Encrypt ? Worksheet::Encrypt(text, key)
                                                             : Worksheet::Decrypt(text, key);
@@ -85,13 +86,24 @@ std::string FormatWorksheet(Direction direction, std::string_view line, std::str
     const std::size_t groups = std::max<std::size_t>(1, room / kGroupWidth);
     const std::size_t perPart = groups * kGroup;
 
-    std::string block;
     std::size_t first = 0;
     do {
         const std::size_t count = std::min(perPart, sheet.Size() - first);
-        block += Part(sheet, direction, first, count);
+        if (!part(Part(sheet, direction, first, count))) {
+            return false;
+        }
         first += count;
     } while (first < sheet.Size());
+    return true;
+}
+
+std::string FormatWorksheet(Direction direction, std::string_view line, std::string_view key,
+                            std::size_t width) {
+    std::string block;
+    FormatWorksheet(direction, line, key, width, [&block](std::string_view part) {
+        block += part;
+        return true;
+    });
     return block;
 }
 

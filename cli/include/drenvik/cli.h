@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -105,6 +106,10 @@ TextCounts CountText(std::string_view text);
 // group a part at least). Every line of it ends in "\n".
 std::string FormatWorksheet(Direction direction, std::string_view line, std::string_view key,
                             std::size_t width);
+// The same, handed to `part` one wrapped part at a time, so that a long line's sums are never
+// held whole; stops early when `part` returns false, and returns false then.
+bool FormatWorksheet(Direction direction, std::string_view line, std::string_view key,
+                     std::size_t width, const std::function<bool(std::string_view)>& part);
 
 // The width worksheets fit: the terminal's when fd is one, else 80.
 std::size_t OutputWidth(int fd);
