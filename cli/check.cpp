@@ -2,6 +2,7 @@
 #include "drenvik/cli.h"
 #include "drenvik/worksheet.h"
 
+#include <functional>
 #include <string>
 
 namespace drenvik::cli {
@@ -52,43 +53,75 @@ std::string Sum(Direction direction, const WorkPosition& p) {
 
 } // namespace
 
-LineCheck CheckLine(Direction direction, std::size_t number, std::string_view line,
-                    std::string_view key, std::optional<std::string_view> hand) {
+std::optional<bool> CheckLine(Direction direction, std::size_t number, std::string_view line,
+                              std::string_view key, std::optional<std::string_view> hand,
+                              const std::function<bool(std::string_view)>& report) {
     const std::string head = "line " + std::to_string(number) + ": ";
     if (!hand) {
-        return {false, head + "nothing to check against\n"};
+        return report(head + "nothing to check against\n") ? std::optional(false) : std::nullopt;
     }
     const std::string text = TextFromUtf8(line);
     const Worksheet sheet = direction == Direction::Encrypt ? Worksheet::Encrypt(text, key)
                                                             : Worksheet::Decrypt(text, key);
     const std::string wrote = PrepareText(TextFromUtf8(*hand));
 
-    std::string details;
+    // The count comes first, so the positions are gone through twice: once to count the slips,
+    // once to describe them a batch at a time.
     std::size_t slips = 0;
     std::size_t letters = 0;
+    for (std::size_t k = 0; k < sheet.Size(); ++k) {
+        if (const std::optional<char> result = sheet.At(k).result) {
+            if (letters < wrote.size() && wrote[letters] != *result) {
+                ++slips;
+            }
+            ++letters;
+        }
+    }
+    // Each letter left out or added is a slip too.
+    slips += wrote.size() > letters ? wrote.size() - letters : letters - wrote.size();
+    if (slips == 0) {
+        return report(head + "agrees\n") ? std::optional(true) : std::nullopt;
+    }
+
+    constexpr std::size_t kBatch = std::size_t{64} << 10;
+    std::string details = head + Counted(slips, "slip") + "\n";
+    letters = 0;
     for (std::size_t k = 0; k < sheet.Size(); ++k) {
         const WorkPosition p = sheet.At(k);
         if (!p.result) {
             continue;
         }
         if (letters < wrote.size() && wrote[letters] != *p.result) {
-            ++slips;
             details += "  " + Where(direction, letters) + ": you wrote " +
                        std::string(1, Shown(wrote[letters])) + ", it is " +
                        std::string(1, *p.result) + ": " + Sum(direction, p) + "\n";
+            if (details.size() >= kBatch) {
+                if (!report(details)) {
+                    return std::nullopt;
+                }
+                details.clear();
+            }
         }
         ++letters;
     }
-    // Each letter left out or added is a slip too.
     if (wrote.size() != letters) {
-        slips += wrote.size() > letters ? wrote.size() - letters : letters - wrote.size();
         details += "  you wrote " + Counted(wrote.size(), "letter") + ", it has " +
                    std::to_string(letters) + "\n";
     }
-    if (slips == 0) {
-        return {true, head + "agrees\n"};
+    if (!details.empty() && !report(details)) {
+        return std::nullopt;
     }
-    return {false, head + Counted(slips, "slip") + "\n" + details};
+    return false;
+}
+
+LineCheck CheckLine(Direction direction, std::size_t number, std::string_view line,
+                    std::string_view key, std::optional<std::string_view> hand) {
+    LineCheck check{false, {}};
+    check.agrees = *CheckLine(direction, number, line, key, hand, [&check](std::string_view part) {
+        check.report += part;
+        return true;
+    });
+    return check;
 }
 
 std::string OnlyInHandFile(std::size_t first, std::size_t count) {

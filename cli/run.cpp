@@ -125,19 +125,15 @@ private:
                     text = decoded = TextFromUtf8(*line);
                     counts = WantWarnings() ? CountText(text) : counts;
                 }
+                std::optional<std::string_view> mine;
                 if (hand_) {
                     if (!hand_->HasLineBuffered() && !out_.Flush()) {
                         return WriteFailure(out_.Error());
                     }
-                    const std::optional<std::string_view> mine = hand_->Next();
+                    mine = hand_->Next();
                     if (!mine && hand_->Status() != LineReader::State::End) {
                         return handFile_->ReadFailure(*hand_, options_.maxLine);
                     }
-                    LineCheck check =
-                        CheckLine(options_.direction, reader.LineNumber(), *line, key_, mine);
-                    disagreed_ = disagreed_ || !check.agrees;
-                    result = std::move(check.report);
-                    result.pop_back(); // Put ends the last line
                 } else if (!options_.showWork) {
                     result = options_.direction == Direction::Encrypt ? EncryptText(text, key_)
                                                                       : DecryptText(text, key_);
@@ -152,8 +148,10 @@ private:
                         }
                     }
                 }
-                if (options_.showWork) {
-                    if (auto failure = ShowWork(reader.LineNumber(), *line)) {
+                if (hand_ || options_.showWork) {
+                    auto failure = hand_ ? Check(reader.LineNumber(), *line, mine)
+                                         : ShowWork(reader.LineNumber(), *line);
+                    if (failure) {
                         return failure;
                     }
                     continue;
@@ -183,6 +181,19 @@ private:
                 return out_.Put(part.substr(0, part.size() - 1));
             });
         return written ? std::nullopt : std::optional<Failure>(WriteFailure(out_.Error()));
+    }
+
+    // The report goes out a batch at a time, as a line of many slips can be long.
+    std::optional<Failure> Check(std::size_t lineNumber, std::string_view line,
+                                 std::optional<std::string_view> mine) {
+        const std::optional<bool> agrees = CheckLine(
+            options_.direction, lineNumber, line, key_, mine,
+            [this](std::string_view lines) { return out_.Put(lines.substr(0, lines.size() - 1)); });
+        if (!agrees) {
+            return WriteFailure(out_.Error());
+        }
+        disagreed_ = disagreed_ || !*agrees;
+        return std::nullopt;
     }
 
     // After the last input line: the lines that only the hand file has, reported once.

@@ -298,6 +298,42 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 7: nothing to check against\n"}),
     [](const testing::TestParamInfo<CheckCase>& row) { return row.param.name; });
 
+TEST(CheckLine, LongReportComesInBatchesOfWholeLines) {
+    // A+A=B at each of 5000 positions, written as C: some 350 KB of report.
+    const std::string letters(5000, 'a');
+    std::vector<std::string> batches;
+    const std::optional<bool> agrees =
+        CheckLine(kEncrypt, 1, letters, letters, std::string(5000, 'C'), [&](std::string_view b) {
+            batches.emplace_back(b);
+            return true;
+        });
+    std::string expected = "line 1: 5000 slips\n";
+    for (std::size_t i = 0; i < 5000; ++i) {
+        expected += "  group " + std::to_string(i / 5 + 1) + ", letter " +
+                    std::to_string(i % 5 + 1) + ": you wrote C, it is B: A (1) + A (1) = 2 = B\n";
+    }
+    std::string all;
+    for (const std::string& batch : batches) {
+        EXPECT_EQ(batch.back(), '\n');
+        all += batch;
+    }
+    EXPECT_EQ(agrees, false);
+    EXPECT_GT(batches.size(), 1u);
+    EXPECT_EQ(all, expected);
+}
+
+TEST(CheckLine, StopsWhenTheReportCannotBeWritten) {
+    const std::string letters(5000, 'a');
+    int calls = 0;
+    const std::optional<bool> agrees =
+        CheckLine(kEncrypt, 1, letters, letters, std::string(5000, 'C'), [&](std::string_view) {
+            ++calls;
+            return false;
+        });
+    EXPECT_EQ(agrees, std::nullopt);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(OnlyInHandFile, NamesTheLines) {
     EXPECT_EQ(OnlyInHandFile(4, 1), "line 4: only in the hand file\n");
     EXPECT_EQ(OnlyInHandFile(4, 3), "lines 4 to 6: only in the hand file\n");

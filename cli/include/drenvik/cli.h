@@ -126,6 +126,11 @@ struct LineCheck {
 // has no such line), letter by letter after the same preparation as the line.
 LineCheck CheckLine(Direction direction, std::size_t number, std::string_view line,
                     std::string_view key, std::optional<std::string_view> hand);
+// The same, handed to `report` a batch of whole lines at a time, so that the slips of a long line
+// are never held whole: whether the line agrees, or none when `report` returned false.
+std::optional<bool> CheckLine(Direction direction, std::size_t number, std::string_view line,
+                              std::string_view key, std::optional<std::string_view> hand,
+                              const std::function<bool(std::string_view)>& report);
 
 // The report for the count lines from `first` on that the hand file has and the input has not.
 std::string OnlyInHandFile(std::size_t first, std::size_t count);
