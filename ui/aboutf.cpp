@@ -14,6 +14,11 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    Label1->setText(Label1->text().arg(QStringLiteral(DRENVIK_PRODUCT_VERSION)));
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+}
+
+void TForm2::FitFacesToLayout() {
     // Where the bitmap face is missing, fontconfig would stand in its default sans, which is
     // too wide for the rectangles; a face of about the same metrics keeps the texts inside.
     if (!QFontInfo(font()).exactMatch()) {
@@ -21,15 +26,21 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
         face.setFamily(QStringLiteral("Arial"));
         setFont(face);
     }
-    Label1->setText(Label1->text().arg(QStringLiteral(DRENVIK_PRODUCT_VERSION)));
     for (QLabel* label : {Label1, Label3, Label7, Label5, Label6}) {
         WidenToText(*label);
     }
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 }
 
 void TForm2::Button1Click() {
     close();
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    if (!facesFitted) {
+        facesFitted = true;
+        FitFacesToLayout();
+    }
+    QDialog::showEvent(event);
 }
 
 void TForm2::setVisible(bool visible) {

@@ -4,8 +4,10 @@
 #include "labels.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -60,11 +62,42 @@ public:
     }
 };
 
+// A line edit lays out its empty text in the application's font before it takes the form's,
+// and loading that face would be start-up's only use of it. While the form is being built, the
+// application's font is the form's (the form's own font is the first thing set), then it is put
+// back.
+class ApplicationFontFollowsForm : public QObject {
+public:
+    explicit ApplicationFontFollowsForm(QWidget& form) : form_(form), saved_(QApplication::font()) {
+        form_.installEventFilter(this);
+    }
+    ApplicationFontFollowsForm(const ApplicationFontFollowsForm&) = delete;
+    ApplicationFontFollowsForm& operator=(const ApplicationFontFollowsForm&) = delete;
+    ~ApplicationFontFollowsForm() override {
+        form_.removeEventFilter(this);
+        QApplication::setFont(saved_);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FontChange) {
+            QApplication::setFont(form_.font());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& form_;
+    QFont saved_;
+};
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
-    setupUi(this);
+    {
+        const ApplicationFontFollowsForm sameFace(*this);
+        setupUi(this);
+    }
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);

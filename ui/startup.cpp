@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
 #include <QString>
 #include <string>
@@ -29,7 +31,11 @@ int RunApplication(const char* programName) {
     QApplication::setApplicationName(QStringLiteral("Drenvik"));
     QApplication::setApplicationVersion(QStringLiteral(DRENVIK_FILE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(DRENVIK_APP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" DRENVIK_APP_ID ".png")));
+    // Named as PNG and read as PNG only: left to guess, the reader would first load and ask
+    // every image plugin installed, which costs more than the rest of the icon.
+    QImageReader icon(QStringLiteral(":/icons/" DRENVIK_APP_ID ".png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
 
     TForm1 Form1;
     TForm2 Form2(&Form1);

@@ -37,7 +37,10 @@ private slots:
         QFETCH(QStringList, faces);
         QFETCH(int, pointSize);
         QFETCH(bool, bold);
+        // Shown, as the faces are only fitted to the layout then.
         drenvik::TForm2 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto* label = Find<QLabel>(&form, name.toLatin1().constData());
         QCOMPARE(label->pos(), rect.topLeft());
         QCOMPARE(label->height(), rect.height());
