@@ -30,10 +30,9 @@ XcbReply<Reply> Take(Reply* reply) {
 }
 
 // A property of 32-bit items, or nothing when it is missing or of another kind.
-std::vector<std::uint32_t> Property32(xcb_connection_t* connection, xcb_window_t window,
-                                      xcb_atom_t property, xcb_atom_t type) {
-    const auto reply = Take(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr));
+std::vector<std::uint32_t> Property32(xcb_connection_t* connection,
+                                      xcb_get_property_cookie_t cookie, xcb_atom_t type) {
+    const auto reply = Take(xcb_get_property_reply(connection, cookie, nullptr));
     if (reply == nullptr || reply->type != type || reply->format != 32) {
         return {};
     }
@@ -41,8 +40,16 @@ std::vector<std::uint32_t> Property32(xcb_connection_t* connection, xcb_window_t
     return {items, items + xcb_get_property_value_length(reply.get()) / 4};
 }
 
+xcb_get_property_cookie_t AskProperty(xcb_connection_t* connection, xcb_window_t window,
+                                      xcb_atom_t property, xcb_atom_t type) {
+    return xcb_get_property(connection, 0, window, property, type, 0, 1024);
+}
+
 // The window manager's frame round an X11 window that is not mapped yet, from its answer to
-// _NET_REQUEST_FRAME_EXTENTS; none without a window manager that answers.
+// _NET_REQUEST_FRAME_EXTENTS; none without a window manager that answers. The window waits on
+// every round trip before it is first shown, so requests that do not hang on each other's
+// replies go out together, and the question goes out before it is known whether anybody will
+// answer it (sent to the root window it harms nothing).
 QMargins X11FrameExtents(xcb_connection_t* connection, xcb_window_t window) {
     constexpr std::array<const char*, 4> names = {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
                                                   "_NET_REQUEST_FRAME_EXTENTS",
@@ -52,33 +59,20 @@ QMargins X11FrameExtents(xcb_connection_t* connection, xcb_window_t window) {
         cookies[i] = xcb_intern_atom(connection, 0,
                                      static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
     }
+    const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(connection, window);
     std::array<xcb_atom_t, names.size()> atoms{};
+    bool interned = true;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const auto reply = Take(xcb_intern_atom_reply(connection, cookies[i], nullptr));
-        if (reply == nullptr) {
-            return {};
-        }
-        atoms[i] = reply->atom;
+        interned = interned && reply != nullptr;
+        atoms[i] = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+    const auto tree = Take(xcb_query_tree_reply(connection, treeCookie, nullptr));
+    if (!interned || tree == nullptr) {
+        return {};
     }
     const auto [check, supported, request, extents] = atoms;
-
-    const auto tree =
-        Take(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
-    if (tree == nullptr) {
-        return {};
-    }
     const xcb_window_t root = tree->root;
-    // A window manager that has gone leaves its properties on the root window; a running one
-    // keeps a check window that names itself.
-    const auto manager = Property32(connection, root, check, XCB_ATOM_WINDOW);
-    if (manager.size() != 1 ||
-        Property32(connection, manager[0], check, XCB_ATOM_WINDOW) != manager) {
-        return {};
-    }
-    const auto features = Property32(connection, root, supported, XCB_ATOM_ATOM);
-    if (std::find(features.begin(), features.end(), request) == features.end()) {
-        return {};
-    }
 
     // What a previous showing left may be stale; the answer sets it afresh.
     xcb_delete_property(connection, window, extents);
@@ -90,19 +84,33 @@ QMargins X11FrameExtents(xcb_connection_t* connection, xcb_window_t window) {
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    const auto managerCookie = AskProperty(connection, root, check, XCB_ATOM_WINDOW);
+    const auto featuresCookie = AskProperty(connection, root, supported, XCB_ATOM_ATOM);
+
+    // A window manager that has gone leaves its properties on the root window; a running one
+    // keeps a check window that names itself.
+    const auto manager = Property32(connection, managerCookie, XCB_ATOM_WINDOW);
+    const auto features = Property32(connection, featuresCookie, XCB_ATOM_ATOM);
+    if (manager.size() != 1 ||
+        Property32(connection, AskProperty(connection, manager[0], check, XCB_ATOM_WINDOW),
+                   XCB_ATOM_WINDOW) != manager ||
+        std::find(features.begin(), features.end(), request) == features.end()) {
+        return {};
+    }
 
     // The answer takes one turn of the window manager's loop; should it never come, the window
     // is placed as if it had no frame.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
     do {
-        const auto values = Property32(connection, window, extents, XCB_ATOM_CARDINAL);
+        const auto values =
+            Property32(connection, AskProperty(connection, window, extents, XCB_ATOM_CARDINAL),
+                       XCB_ATOM_CARDINAL);
         if (values.size() == 4) {
             // Left, right, top, bottom.
             return {static_cast<int>(values[0]), static_cast<int>(values[2]),
                     static_cast<int>(values[1]), static_cast<int>(values[3])};
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(250));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     } while (std::chrono::steady_clock::now() < deadline);
     return {};
 }
