@@ -62,6 +62,31 @@ public:
     }
 };
 
+// Result holds capitals and spaces only, which need nothing of text shaping but kerning. A line
+// edit lays out and draws every letter of its line however little of it shows, and shaped
+// letters, placed between whole pixels, cost several times as much each. Past this length, far
+// beyond a message worked by hand, Result is laid out unshaped, unkerned and on whole pixels;
+// below it, it looks as it always did.
+constexpr qsizetype kShapedResultLimit = 10000;
+
+void SetResultText(QLineEdit& field, const QString& text) {
+    const bool unshaped = text.size() > kShapedResultLimit;
+    if (((field.font().styleStrategy() & QFont::PreferNoShaping) != 0) != unshaped) {
+        // Emptied first, so the text it holds is not laid out again in the new font.
+        field.setText(QString());
+        // Face and size still come from the form.
+        QFont font;
+        if (unshaped) {
+            font.setStyleStrategy(
+                QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
+            font.setKerning(false);
+            font.setHintingPreference(QFont::PreferFullHinting);
+        }
+        field.setFont(font);
+    }
+    field.setText(text);
+}
+
 // A line edit lays out its empty text in the application's font before it takes the form's,
 // and loading that face would be start-up's only use of it. While the form is being built, the
 // application's font is the form's (the form's own font is the first thing set), then it is put
@@ -134,7 +159,7 @@ void TForm1::ShowResult(CipherOperation operation) {
     if (key.isEmpty()) {
         return;
     }
-    Edit3->setText(FieldText(operation(TextOf(text), TextOf(key))));
+    SetResultText(*Edit3, FieldText(operation(TextOf(text), TextOf(key))));
     // The first groups are the ones copied first onto paper.
     Edit3->setCursorPosition(0);
 }
