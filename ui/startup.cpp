@@ -20,12 +20,12 @@ static void InitResources() {
 
 namespace drenvik {
 
-int RunApplication(const char* programName) {
+int RunApplication(int argc, char** argv) {
     InitResources();
-    std::string name = programName;
-    int argc = 1;
-    char* argv[] = {name.data(), nullptr};
-    QApplication app(argc, argv);
+    std::string name = argc > 0 && argv[0] != nullptr ? argv[0] : "drenvik";
+    int nameOnly = 1;
+    char* nameArgv[] = {name.data(), nullptr};
+    QApplication app(nameOnly, nameArgv);
     // The application name, not the display name: a display name would be appended to every
     // caption, and the About window's is "About..." alone.
     QApplication::setApplicationName(QStringLiteral("Drenvik"));

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 
 namespace {
@@ -31,6 +32,11 @@ class StartupTest : public QObject {
 private slots:
     void argumentsAreIgnored() {
         QCOMPARE(QCoreApplication::arguments(), QStringList{QStringLiteral("drenvik")});
+        // The toolkit takes its own options out of the list, so their effects are looked at too.
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+        drenvik::TForm1* form1 = Form1();
+        QVERIFY(form1 != nullptr && form1->windowHandle() != nullptr);
+        QCOMPARE(form1->windowHandle()->title(), QStringLiteral("Drenvik"));
     }
 
     void applicationIdentity() {
@@ -85,7 +91,15 @@ void RunChecks() {
 
 int main() {
     qAddPreRoutine(RunChecks);
-    const int loopResult = drenvik::RunApplication("drenvik");
+    // A file name, an unknown option and options the toolkit would act on: none may get through.
+    char name[] = "drenvik";
+    char file[] = "message.txt";
+    char unknown[] = "--key=ABCDE";
+    char reverse[] = "-reverse";
+    char title[] = "-qwindowtitle";
+    char other[] = "Other";
+    char* argv[] = {name, file, unknown, reverse, title, other, nullptr};
+    const int loopResult = drenvik::RunApplication(6, argv);
     if (checksResult != 0) {
         return checksResult < 0 ? 2 : checksResult;
     }
