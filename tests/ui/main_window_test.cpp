@@ -1,5 +1,6 @@
 #include "forms.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -61,9 +63,14 @@ QAction* MenuAction(const QMenu* menu, const char* caption) {
     return nullptr;
 }
 
-// Long enough for a mnemonic's animated click (about 100 ms) to have landed if one was wrongly
-// triggered.
-constexpr int kSettleMs = 300;
+// A mnemonic clicks its button some 100 ms later, but presses it down at once: a button held
+// down right after the key shows a mnemonic that should not have matched.
+bool AnyButtonDown(const Windows& w) {
+    const auto buttons =
+        w.form1->findChildren<QAbstractButton*>() + w.form2->findChildren<QAbstractButton*>();
+    return std::any_of(buttons.cbegin(), buttons.cend(),
+                       [](const QAbstractButton* button) { return button->isDown(); });
+}
 
 // Closes the About window from whatever event loop is running once it is up and active: a
 // button click blocks in exec(), a mnemonic opens it later from the test's own waiting loop.
@@ -460,8 +467,8 @@ private slots:
         target->setCursorPosition(2);
 
         QTest::keyClick(target, Qt::Key(key), Qt::AltModifier);
+        QVERIFY(!AnyButtonDown(*w));
         QTest::mouseClick(w->Button("Button3"), Qt::LeftButton);
-        QTest::qWait(kSettleMs);
 
         QCOMPARE(w->Edit("Edit1")->text(), QStringLiteral("HELLO"));
         QCOMPARE(w->Edit("Edit2")->text(), QStringLiteral("ABCDE"));
