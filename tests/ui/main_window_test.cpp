@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
@@ -579,6 +580,25 @@ private slots:
         const QRect cursor = result->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         QVERIFY2(cursor.right() >= 0 && cursor.left() < result->width() / 4,
                  qPrintable(QString::number(cursor.left())));
+    }
+
+    void shortResultLooksAsEverAfterALongOne() {
+        // A long result is laid out more cheaply than a short one; the next short one must not
+        // keep that look. A key of Z leaves every letter as it is.
+        const auto encrypt = [this](const QString& message) {
+            w->Edit("Edit1")->setText(message);
+            w->Edit("Edit2")->setText(QString(message.size(), QLatin1Char('Z')));
+            QTest::mouseClick(w->Button("Button1"), Qt::LeftButton);
+        };
+        // Pairs that a kerned face sets closer together.
+        const QString kerned = QStringLiteral("LTAVP ATAWA YOLYT");
+        QLineEdit* result = w->Edit("Edit3");
+        encrypt(kerned);
+        const QImage before = result->grab().toImage();
+        encrypt(QString(40000, QLatin1Char('A')));
+        encrypt(kerned);
+        QCOMPARE(result->text(), kerned);
+        QCOMPARE(result->grab().toImage(), before);
     }
 
     void controls_data() {
