@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "aboutf.h"
+#include "accessible.h"
 #include "main.h"
 #include "placement.h"
 
@@ -26,6 +27,7 @@ int RunApplication(int argc, char** argv) {
     int nameOnly = 1;
     char* nameArgv[] = {name.data(), nullptr};
     QApplication app(nameOnly, nameArgv);
+    InstallAccessibility();
     // The application name, not the display name: a display name would be appended to every
     // caption, and the About window's is "About..." alone.
     QApplication::setApplicationName(QStringLiteral("Drenvik"));
