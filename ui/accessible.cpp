@@ -9,14 +9,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 namespace drenvik {
 
 namespace {
 
-// A field answers every text query as the toolkit's own line-edit interface does, with two
+// A field answers every text query as the toolkit's own line-edit interface does, with three
 // exceptions. Its attributes come as one run over the whole text: the toolkit answers an empty
-// run at every offset, and a screen reader joining the runs stops a character short. And a
+// run at every offset, and a screen reader joining the runs stops a character short. Asked for
+// the word or sentence at either end of the text, it answers where the toolkit hangs. And a
 // read-only field stays read-only for assistive tools: not editable in its state, no
 // editable-text interface and no value to set, while selecting and copying still work.
 class FieldAccessible : public QAccessibleWidget,
@@ -108,6 +110,12 @@ public:
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                          int* endOffset) const override {
+        if (type == QAccessible::WordBoundary || type == QAccessible::SentenceBoundary) {
+            return ItemAt(offset == -1 ? characterCount() : AtCaret(offset),
+                          type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                            : QTextBoundaryFinder::Sentence,
+                          startOffset, endOffset);
+        }
         return QAccessibleTextInterface::textAtOffset(AtCaret(offset), type, startOffset,
                                                       endOffset);
     }
@@ -123,7 +131,9 @@ public:
         const QFontMetrics metrics(Field()->font());
         const QRect caret = Field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         const int caretAt = Field()->cursorPosition();
-        const int x = caret.x() + metrics.horizontalAdvance(shown.left(offset)) -
+        // The field widens the caret's rectangle on both sides; the caret is its middle.
+        const int x = caret.x() + caret.width() / 2 +
+                      metrics.horizontalAdvance(shown.left(offset)) -
                       metrics.horizontalAdvance(shown.left(caretAt));
         const QRect rect(x, caret.y(), metrics.horizontalAdvance(shown.mid(offset, 1)),
                          caret.height());
@@ -148,9 +158,7 @@ public:
     void deleteText(int startOffset, int endOffset) override {
         replaceText(startOffset, endOffset, QString());
     }
-    void insertText(int offset, const QString& text) override {
-        replaceText(offset, offset, text);
-    }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString& text) override {
         if (Writable()) {
             Field()->setText(Field()->text().replace(startOffset, endOffset - startOffset, text));
@@ -165,6 +173,33 @@ private:
         return Field()->echoMode() == QLineEdit::Normal ? Field()->text() : Field()->displayText();
     }
     int AtCaret(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+
+    // The toolkit's own search, less two ways it never returns: at the end when a word or
+    // sentence ends there, and at the start when none begins there. At the end it answers the
+    // item ending there, as the toolkit does for a text ending in a space.
+    QString ItemAt(int offset, QTextBoundaryFinder::BoundaryType type, int* startOffset,
+                   int* endOffset) const {
+        const QString shown = Shown();
+        *startOffset = *endOffset = -1;
+        if (shown.isEmpty() || offset < 0 || offset > shown.size()) {
+            return {};
+        }
+        QTextBoundaryFinder finder(type, shown);
+        const auto atItem = [&finder] {
+            return (finder.boundaryReasons() &
+                    (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem)) != 0;
+        };
+        finder.setPosition(offset == shown.size() ? offset - 1 : offset);
+        while (!atItem() && finder.position() > 0) {
+            finder.toPreviousBoundary();
+        }
+        *startOffset = static_cast<int>(finder.position());
+        do {
+            finder.toNextBoundary();
+        } while (finder.position() < shown.size() && !atItem());
+        *endOffset = static_cast<int>(finder.position());
+        return shown.mid(*startOffset, *endOffset - *startOffset);
+    }
 };
 
 // About is always shown modally, and the toolkit keeps that to itself. Its texts go into its
@@ -179,13 +214,18 @@ public:
             return QAccessibleWidget::text(t);
         }
         // The form lists its labels in reading order: the left column, then the credits
-        // beside it, then the paragraph and the addresses below.
+        // beside it, then the paragraph and the addresses below. Each ends as a sentence, so
+        // that speech pauses between them.
         QStringList texts;
         for (const QLabel* label :
              widget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
-            texts << label->text();
+            QString text = label->text();
+            if (!text.endsWith(QLatin1Char('.'))) {
+                text += QLatin1Char('.');
+            }
+            texts << text;
         }
-        return texts.join(QLatin1Char('\n'));
+        return texts.join(QLatin1Char(' '));
     }
 
     QAccessible::State state() const override {

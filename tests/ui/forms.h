@@ -42,12 +42,12 @@ inline void Fill(QLineEdit* field, const QString& text, bool typed) {
         field->clear();
         field->setFocus();
         // One key event per character; a line break is the Enter key. For control characters
-        // and outside Latin-1 the test library has no key code, so the character comes as text
+        // and outside ASCII the test library has no key code, so the character comes as text
         // alone, as an input method delivers it.
         for (const char32_t ch : text.toStdU32String()) {
             if (ch == U'\n' || ch == U'\r') {
                 QTest::keyClick(field, Qt::Key_Return);
-            } else if ((ch >= 0x20 && ch < 0x7f) || (ch >= 0xa0 && ch < 0x100)) {
+            } else if (ch >= 0x20 && ch < 0x7f) {
                 QTest::keyClick(field, static_cast<char>(ch));
             } else {
                 QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString::fromUcs4(&ch, 1),
