@@ -10,20 +10,33 @@
 //     a string reserved once: a string sized up front is zero-filled first, one more pass over
 //     memory for a long text.
 //
-// The vector passes are written once with Highway and compiled for each instruction set it knows
-// (from SSSE3 to AVX-512 on x86-64); the first call picks the best one this processor has, and a
-// processor with none of them gets Highway's portable 128-bit emulation. So the file is read by
-// the compiler once per instruction set: what lies between HWY_BEFORE_NAMESPACE and
-// HWY_AFTER_NAMESPACE is compiled each time, what lies under HWY_ONCE only once.
+// The vector passes are written once with Highway's headers and compiled for each instruction set
+// it knows on x86-64 (SSSE3 to AVX-512), and once more as its portable fallback for a processor
+// with none of them; elsewhere only for what the compiler targets anyway. The first call picks
+// the best one this processor has by asking the processor itself: Highway's own choice lives in
+// its shared library, whose set-up when loaded would add milliseconds to every start of either
+// program. So the file is read by the compiler once per instruction set: what lies between
+// HWY_BEFORE_NAMESPACE and HWY_AFTER_NAMESPACE is compiled each time, what lies under HWY_ONCE
+// only once.
 #include "drenvik/cipher.h"
+#include "drenvik/internal/fast_path.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+// Nothing here may call into Highway's shared library (the core does not link it). F16C, which
+// only its half-float conversions use, is left out of the AVX2 pass, so that every feature a pass
+// is compiled for is one __builtin_cpu_supports knows by name in both compilers.
+#define HWY_DISABLE_F16C
+#if !defined(__x86_64__) && !defined(__i386__)
+#define HWY_COMPILE_ONLY_STATIC // no choice to make at run time
+#endif
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "fast.cpp"
 #include <hwy/foreach_target.h> // must come before highway.h
@@ -92,6 +105,37 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> kKeepEight = [] {
     }
     return table;
 }();
+
+// One instruction set's vector passes.
+struct FastPath {
+    std::int64_t target; // Highway's bit for it
+    std::string_view name;
+    std::size_t (*encryptPositions)(const char* text, const char* key, std::size_t count,
+                                    char* out);
+    std::size_t (*decryptPositions)(const char* text, const char* key, std::size_t count,
+                                    char* out);
+    std::size_t (*copyWithoutSpaces)(const char* in, std::size_t size, char* out);
+    std::size_t (*groupInFortys)(const char* letters, std::size_t count, char* out);
+};
+
+constexpr std::string_view TargetName(std::int64_t target) {
+    switch (target) {
+    case HWY_AVX3:
+        return "AVX3";
+    case HWY_AVX2:
+        return "AVX2";
+    case HWY_SSE4:
+        return "SSE4";
+    case HWY_SSSE3:
+        return "SSSE3";
+    case HWY_EMU128:
+        return "EMU128";
+    case HWY_SCALAR:
+        return "SCALAR";
+    default:
+        return "BASELINE"; // the only one built off x86
+    }
+}
 
 } // namespace
 } // namespace drenvik
@@ -266,6 +310,9 @@ std::size_t GroupInFortys(const char* letters, std::size_t count, char* out) {
 #endif
 }
 
+constexpr FastPath kFastPath{HWY_TARGET,        TargetName(HWY_TARGET), &EncryptPositions,
+                             &DecryptPositions, &CopyWithoutSpaces,     &GroupInFortys};
+
 } // namespace HWY_NAMESPACE
 } // namespace
 } // namespace drenvik
@@ -276,10 +323,83 @@ HWY_AFTER_NAMESPACE();
 namespace drenvik {
 namespace {
 
-HWY_EXPORT(EncryptPositions);
-HWY_EXPORT(DecryptPositions);
-HWY_EXPORT(CopyWithoutSpaces);
-HWY_EXPORT(GroupInFortys);
+// Every instruction set compiled, the best first; the last one every processor has.
+constexpr const FastPath* kCompiled[] = {
+#if defined(HWY_COMPILE_ONLY_STATIC)
+    &HWY_STATIC_DISPATCH(kFastPath),
+#else
+#if HWY_TARGETS & HWY_AVX3
+    &N_AVX3::kFastPath,
+#endif
+#if HWY_TARGETS & HWY_AVX2
+    &N_AVX2::kFastPath,
+#endif
+#if HWY_TARGETS & HWY_SSE4
+    &N_SSE4::kFastPath,
+#endif
+#if HWY_TARGETS & HWY_SSSE3
+    &N_SSSE3::kFastPath,
+#endif
+#if HWY_TARGETS & HWY_EMU128
+    &N_EMU128::kFastPath,
+#endif
+#if HWY_TARGETS & HWY_SCALAR
+    &N_SCALAR::kFastPath,
+#endif
+#endif
+};
+#if !defined(HWY_COMPILE_ONLY_STATIC)
+static_assert((HWY_TARGETS &
+               ~(HWY_AVX3 | HWY_AVX2 | HWY_SSE4 | HWY_SSSE3 | HWY_EMU128 | HWY_SCALAR)) == 0,
+              "Highway compiles an instruction set that kCompiled does not list");
+#endif
+
+// Whether this processor, and the system for the wider registers, can run what the pass for
+// `target` was compiled with (each Highway target's list of features, F16C left out above).
+// __builtin_cpu_supports answers no to AVX and AVX-512 unless the system saves their registers.
+bool Present(std::int64_t target) {
+#if HWY_ARCH_X86
+    __builtin_cpu_init(); // in case the first call comes from a static initialiser
+    const bool ssse3 = __builtin_cpu_supports("ssse3") != 0;
+    const bool sse4 = ssse3 && __builtin_cpu_supports("sse4.1") &&
+                      __builtin_cpu_supports("sse4.2") && __builtin_cpu_supports("pclmul") &&
+                      __builtin_cpu_supports("aes");
+    const bool avx2 = sse4 && __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") &&
+                      __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+                      __builtin_cpu_supports("fma");
+    const bool avx3 = avx2 && __builtin_cpu_supports("avx512f") &&
+                      __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+                      __builtin_cpu_supports("avx512bw");
+    switch (target) {
+    case HWY_AVX3:
+        return avx3;
+    case HWY_AVX2:
+        return avx2;
+    case HWY_SSE4:
+        return sse4;
+    case HWY_SSSE3:
+        return ssse3;
+    default:
+        return true;
+    }
+#else
+    (void)target;
+    return true;
+#endif
+}
+
+// Set only by the tests and the fuzzer.
+std::atomic<const FastPath*> forced{nullptr};
+
+const FastPath& Fast() {
+    if (const FastPath* f = forced.load(std::memory_order_relaxed)) {
+        return *f;
+    }
+    static const FastPath* const best =
+        *std::find_if(std::begin(kCompiled), std::end(kCompiled),
+                      [](const FastPath* f) { return Present(f->target); });
+    return *best;
+}
 
 std::size_t ShortOfBlock(std::size_t length) {
     return (kBlock - length % kBlock) % kBlock;
@@ -306,12 +426,12 @@ public:
         std::size_t taken = 0;
         while (taken < advance && !rest_.empty()) {
             const std::size_t bytes = std::min(advance - taken, rest_.size());
-            taken += HWY_DYNAMIC_DISPATCH(CopyWithoutSpaces)(rest_.data(), bytes, room + taken);
+            taken += Fast().copyWithoutSpaces(rest_.data(), bytes, room + taken);
             rest_.remove_prefix(bytes);
         }
         for (std::string_view ahead = rest_; taken < size && !ahead.empty();) {
             const std::size_t bytes = std::min(size - taken, ahead.size());
-            taken += HWY_DYNAMIC_DISPATCH(CopyWithoutSpaces)(ahead.data(), bytes, room + taken);
+            taken += Fast().copyWithoutSpaces(ahead.data(), bytes, room + taken);
             ahead.remove_prefix(bytes);
         }
         Prefetch(size);
@@ -431,7 +551,7 @@ public:
             out = Put(letters[i], out);
         }
         const std::size_t grouped =
-            HWY_DYNAMIC_DISPATCH(GroupInFortys)(letters.data() + i, letters.size() - i, out);
+            Fast().groupInFortys(letters.data() + i, letters.size() - i, out);
         out += grouped / kBlock * (kBlock + 1);
         for (i += grouped; i < letters.size(); ++i) {
             out = Put(letters[i], out);
@@ -461,16 +581,42 @@ std::size_t MostPositions(std::string_view text, std::string_view key) {
 
 } // namespace
 
+namespace internal {
+
+std::vector<std::string_view> FastPathTargets() {
+    std::vector<std::string_view> names;
+    for (const FastPath* f : kCompiled) {
+        if (Present(f->target)) {
+            names.push_back(f->name);
+        }
+    }
+    return names;
+}
+
+bool ForceFastPathTarget(std::string_view name) {
+    const auto* found =
+        std::find_if(std::begin(kCompiled), std::end(kCompiled),
+                     [name](const FastPath* f) { return f->name == name && Present(f->target); });
+    if (found == std::end(kCompiled)) {
+        return false;
+    }
+    forced.store(*found, std::memory_order_relaxed);
+    return true;
+}
+
+void ResetFastPathTarget() {
+    forced.store(nullptr, std::memory_order_relaxed);
+}
+
+} // namespace internal
+
 std::string EncryptText(std::string_view messageText, std::string_view keyText) {
     const std::size_t most = MostPositions(messageText, keyText);
     std::string out;
     out.reserve(most + most / kBlock);
     ChunkReader chunks(messageText, keyText, true);
     GroupWriter writer;
-    // Looked up at each call: the first call through the table is the one that chooses.
-    const auto combine = [](const char* text, const char* key, std::size_t count, char* to) {
-        return HWY_DYNAMIC_DISPATCH(EncryptPositions)(text, key, count, to);
-    };
+    const auto combine = Fast().encryptPositions;
     while (!chunks.Done()) {
         char letters[kLetterRoom];
         const std::size_t count = CombineChunk(chunks.Next(), combine, letters);
@@ -485,9 +631,7 @@ std::string DecryptText(std::string_view cipherText, std::string_view keyText) {
     std::string out;
     out.reserve(MostPositions(cipherText, keyText));
     ChunkReader chunks(cipherText, keyText, false);
-    const auto combine = [](const char* text, const char* key, std::size_t count, char* to) {
-        return HWY_DYNAMIC_DISPATCH(DecryptPositions)(text, key, count, to);
-    };
+    const auto combine = Fast().decryptPositions;
     while (!chunks.Done()) {
         char letters[kLetterRoom];
         out.append(letters, CombineChunk(chunks.Next(), combine, letters));

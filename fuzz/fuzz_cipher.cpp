@@ -4,13 +4,13 @@
 // input runs once for every instruction set the core's vector passes were built for that this
 // processor has.
 #include "drenvik/cipher.h"
+#include "drenvik/internal/fast_path.h"
 #include "drenvik/worksheet.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <hwy/targets.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,14 +21,14 @@ using drenvik::PadKeystream;
 using drenvik::PadMessage;
 using drenvik::PrepareText;
 
-const char* targetName = ""; // the instruction set this run forces
+std::string_view targetName; // the instruction set this run forces
 
 void Check(bool holds, const char* what, std::string_view text, std::string_view key) {
     if (holds) {
         return;
     }
-    std::fprintf(stderr, "fuzz_cipher: %s (%s)\n  text %zu bytes, key %zu bytes\n", what,
-                 targetName, text.size(), key.size());
+    std::fprintf(stderr, "fuzz_cipher: %s (%.*s)\n  text %zu bytes, key %zu bytes\n", what,
+                 static_cast<int>(targetName.size()), targetName.data(), text.size(), key.size());
     std::abort();
 }
 
@@ -95,12 +95,12 @@ void CheckInput(std::string_view input) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
-    for (const std::int64_t target : targets) {
-        hwy::SetSupportedTargetsForTest(target);
-        targetName = hwy::TargetName(target);
+    static const std::vector<std::string_view> targets = drenvik::internal::FastPathTargets();
+    for (const std::string_view target : targets) {
+        drenvik::internal::ForceFastPathTarget(target);
+        targetName = target;
         CheckInput({reinterpret_cast<const char*>(data), size});
     }
-    hwy::SetSupportedTargetsForTest(0);
+    drenvik::internal::ResetFastPathTarget();
     return 0;
 }

@@ -3,13 +3,13 @@
 // worksheet's result row against both, once for every instruction set the core was built for that
 // this processor has.
 #include "drenvik/cipher.h"
+#include "drenvik/internal/fast_path.h"
 #include "drenvik/worksheet.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <hwy/targets.h>
 #include <random>
 #include <string>
 #include <string_view>
@@ -78,20 +78,20 @@ testing::AssertionResult AgreesWithStepwise(std::string_view text, std::string_v
 
 // The fast functions pick the widest instruction set the processor has when first called; each
 // test below forces every one the core was built with in turn.
-const std::vector<std::int64_t> kTargets = hwy::SupportedAndGeneratedTargets();
+const std::vector<std::string_view> kTargets = internal::FastPathTargets();
 
-void UseTarget(std::int64_t target) {
-    hwy::SetSupportedTargetsForTest(target);
+void UseTarget(std::string_view target) {
+    ASSERT_TRUE(internal::ForceFastPathTarget(target)) << target;
 }
 
-class OnEveryTarget : public testing::TestWithParam<std::int64_t> {
+class OnEveryTarget : public testing::TestWithParam<std::string_view> {
 protected:
     void SetUp() override { UseTarget(GetParam()); }
-    void TearDown() override { UseTarget(0); }
+    void TearDown() override { internal::ResetFastPathTarget(); }
 };
 
-std::string TargetName(const testing::TestParamInfo<std::int64_t>& info) {
-    return hwy::TargetName(info.param);
+std::string TargetName(const testing::TestParamInfo<std::string_view>& info) {
+    return std::string(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(FastPath, OnEveryTarget, testing::ValuesIn(kTargets), TargetName);
@@ -183,16 +183,15 @@ testing::AssertionResult AgreesAtEveryAlignment(std::string_view text, std::stri
 }
 
 class OnEveryTargetAndLength
-    : public testing::TestWithParam<std::tuple<std::int64_t, std::size_t>> {
+    : public testing::TestWithParam<std::tuple<std::string_view, std::size_t>> {
 protected:
     void SetUp() override { UseTarget(std::get<0>(GetParam())); }
-    void TearDown() override { UseTarget(0); }
+    void TearDown() override { internal::ResetFastPathTarget(); }
 };
 
 std::string
-TargetAndLengthName(const testing::TestParamInfo<std::tuple<std::int64_t, std::size_t>>& info) {
-    return std::string(hwy::TargetName(std::get<0>(info.param))) + "_" +
-           std::to_string(std::get<1>(info.param));
+TargetAndLengthName(const testing::TestParamInfo<std::tuple<std::string_view, std::size_t>>& info) {
+    return std::string(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(FastPath, OnEveryTargetAndLength,

@@ -2,8 +2,8 @@
 //
 // Architecture, from the bottom up:
 //   cipher/  this header: the whole cipher as pure functions on byte strings. It links nothing
-//            but the standard library and Highway (for the vector passes of EncryptText and
-//            DecryptText) and knows nothing of windows, files or encodings.
+//            but the standard library (the vector passes of EncryptText and DecryptText use
+//            Highway's headers only) and knows nothing of windows, files or encodings.
 //   cli/     drenvik-cli, a line-by-line companion for scripts; decodes UTF-8 and calls in here.
 //   ui/      the window program: a Qt Widgets library (TForm1 main window, TForm2 About box)
 //            and an executable that is only the entry point.
