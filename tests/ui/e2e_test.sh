@@ -12,38 +12,13 @@ for tool in Xvfb openbox xdotool xclip xprop xwininfo; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps test" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-stop_all() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap stop_all EXIT
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xsession.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Polls a command for up to five seconds.
-wait_for() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-# Xvfb picks a free display itself and writes its number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-# No session bus: without an address the toolkit starts one of its own for the display, which
-# outlives the test.
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+start_xvfb 1024x768 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+no_session_bus
 
 # The frame, as the window manager reports it round the window, must sit in the middle of the
 # 1024x768 screen, to the pixel (sizes may be odd, hence the doubled coordinates).
@@ -83,11 +58,7 @@ frame_centred "$bare" "without a window manager, the main window"
 kill "$bare_pid"
 wait "$bare_pid" 2>/dev/null || true
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for xprop -root -notype _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
-wait_for sh -c 'xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-  fail "openbox did not take over"
+start_openbox "$work/openbox.log" || fail "openbox did not take over"
 
 # Arguments the toolkit would act on if they were passed on: with them honoured the window
 # would open nowhere, or the program would stop at once.
