@@ -1,7 +1,8 @@
+#include "child.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -9,18 +10,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sstream>
 #include <string>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ; // NOLINT(readability-redundant-declaration): execve needs it
 
 // AddressSanitizer reserves terabytes of address space at start-up, so a child built with it
 // cannot run under a limit on address space at all.
@@ -38,195 +35,19 @@ extern char** environ; // NOLINT(readability-redundant-declaration): execve need
 namespace {
 
 using namespace std::string_literals;
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-struct Pipe {
-    std::array<int, 2> fds{-1, -1}; // NOLINT(misc-non-private-member-variables-in-classes)
-    Pipe() {
-        if (pipe2(fds.data(), O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "pipe2: " << std::strerror(errno);
-        }
-    }
-    ~Pipe() {
-        CloseRead();
-        CloseWrite();
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-    Pipe(Pipe&&) = delete;
-    Pipe& operator=(Pipe&&) = delete;
-    [[nodiscard]] int Read() const { return fds[0]; }
-    [[nodiscard]] int Write() const { return fds[1]; }
-    void CloseRead() { CloseFd(fds[0]); }
-    void CloseWrite() { CloseFd(fds[1]); }
-
-private:
-    static void CloseFd(int& fd) {
-        if (fd >= 0) {
-            close(fd);
-            fd = -1;
-        }
-    }
-};
-
-// How the program is started, beyond its arguments and input.
-struct Launch {
-    // Standard output goes to this file instead of a pipe.
-    const char* stdoutPath = nullptr;
-    // A limit on the child's address space, in bytes; 0 for none.
-    rlim_t addressSpace = 0;
-    // Called each time output has arrived, with the child's pid and what has come so far.
-    std::function<void(pid_t, const std::string& out)> onOutput{};
-    // Stop reading standard output at once, as a pager that was quit does; SIGPIPE as default.
-    bool closeOutput = false;
-};
-
-std::vector<char*> Argv(std::vector<std::string>& strings) {
-    std::vector<char*> argv;
-    for (std::string& arg : strings) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    return argv;
-}
-
-// In the child between fork and exec: the signals the tests send act as they do from a shell,
-// whatever the test runner ignores or blocks.
-void DefaultSignals(bool pipeToo) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        std::signal(signal, SIG_DFL);
-    }
-    if (pipeToo) {
-        std::signal(SIGPIPE, SIG_DFL);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
-int ExitCode(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Runs the program with the arguments, feeding it the input and collecting both outputs at the
-// same time, so that neither side can block on a full pipe.
-Outcome RunProgram(const std::vector<std::string>& args, const std::string& input,
-                   const Launch& launch = {}) {
-    Pipe in;
-    Pipe out;
-    Pipe err;
-    std::vector<std::string> argvStrings{DRENVIK_CLI_PATH};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv = Argv(argvStrings);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // Only calls that are safe after fork from here on.
-        dup2(in.Read(), STDIN_FILENO);
-        if (launch.stdoutPath != nullptr) {
-            const int fd = open(launch.stdoutPath, O_WRONLY);
-            if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) {
-                _exit(126);
-            }
-        } else {
-            dup2(out.Write(), STDOUT_FILENO);
-        }
-        dup2(err.Write(), STDERR_FILENO);
-        DefaultSignals(launch.closeOutput);
-        if (launch.addressSpace != 0) {
-            const rlimit limit{launch.addressSpace, launch.addressSpace};
-            if (setrlimit(RLIMIT_AS, &limit) != 0) {
-                _exit(126);
-            }
-        }
-        execve(DRENVIK_CLI_PATH, argv.data(), environ);
-        _exit(127);
-    }
-    Outcome outcome;
-    if (pid < 0) {
-        ADD_FAILURE() << "fork: " << std::strerror(errno);
-        return outcome;
-    }
-    in.CloseRead();
-    out.CloseWrite();
-    err.CloseWrite();
-    if (launch.closeOutput) {
-        out.CloseRead();
-    }
-
-    // Writing to a program that has stopped reading must fail with EPIPE, not kill the test.
-    std::signal(SIGPIPE, SIG_IGN);
-    // A blocking write of a large input would wait for the child, which waits for its output to
-    // be read.
-    fcntl(in.Write(), F_SETFL, fcntl(in.Write(), F_GETFL) | O_NONBLOCK);
-    std::size_t written = 0;
-    if (input.empty()) {
-        in.CloseWrite();
-    }
-    std::array<char, 65536> buffer{};
-    while (in.Write() >= 0 || out.Read() >= 0 || err.Read() >= 0) {
-        std::array<pollfd, 3> fds{pollfd{in.Write(), POLLOUT, 0}, pollfd{out.Read(), POLLIN, 0},
-                                  pollfd{err.Read(), POLLIN, 0}};
-        if (poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ADD_FAILURE() << "poll: " << std::strerror(errno);
-            break;
-        }
-        if ((fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-            const std::string_view rest = std::string_view(input).substr(written);
-            const ssize_t n = write(in.Write(), rest.data(), rest.size());
-            if (n > 0) {
-                written += static_cast<std::size_t>(n);
-            }
-            if ((n < 0 && errno != EAGAIN) || written == input.size()) {
-                in.CloseWrite();
-            }
-        }
-        for (auto [index, target] : {std::pair{1, &outcome.out}, std::pair{2, &outcome.err}}) {
-            const pollfd& fd = fds[static_cast<std::size_t>(index)];
-            if ((fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
-                continue;
-            }
-            const ssize_t n = read(fd.fd, buffer.data(), buffer.size());
-            if (n > 0) {
-                target->append(buffer.data(), static_cast<std::size_t>(n));
-                if (index == 1 && launch.onOutput) {
-                    launch.onOutput(pid, outcome.out);
-                }
-            } else if (index == 1) {
-                out.CloseRead();
-            } else {
-                err.CloseRead();
-            }
-        }
-    }
-
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    outcome.exitCode = ExitCode(status);
-    return outcome;
-}
+using drenvik::clitest::ExitCode;
+using drenvik::clitest::Outcome;
+using drenvik::clitest::Terminal;
 
 std::string FirstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
 
 // Key files and inputs for the cases below, in a fresh directory per test suite.
-class ProgramTest : public testing::Test {
+class ProgramTest : public drenvik::clitest::ProgramFixture {
 protected:
     static void SetUpTestSuite() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "drenvik-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ASSERT_NO_FATAL_FAILURE(MakeDirectory("drenvik-cli-"));
         // A keystream of Z leaves every letter as it is, so results can be read off the input.
         Write("qwerty", "QWERTYUIOPASDFG\n");
         Write("zkey", std::string(40, 'Z') + "\n");
@@ -245,39 +66,6 @@ protected:
         Write("odd\nname\x1B]0;x\a", "hello\n");
         std::filesystem::create_hard_link(dir_ / "zkey", dir_ / "zlink");
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
-
-    static void Write(const std::string& name, const std::string& content) {
-        std::ofstream(dir_ / name, std::ios::binary) << content;
-    }
-
-    // "@name" stands for a file in the test directory, "@" for the directory itself.
-    static std::string Resolve(const std::string& text) {
-        std::string resolved;
-        for (const char c : text) {
-            if (c == '@') {
-                resolved += (dir_ / "").string();
-            } else {
-                resolved += c;
-            }
-        }
-        return resolved;
-    }
-
-    static Outcome Run(std::vector<std::string> args, const std::string& input,
-                       Launch launch = {}) {
-        for (std::string& arg : args) {
-            arg = Resolve(arg);
-        }
-        std::string stdoutPath;
-        if (launch.stdoutPath != nullptr) {
-            stdoutPath = Resolve(launch.stdoutPath);
-            launch.stdoutPath = stdoutPath.c_str();
-        }
-        return RunProgram(args, input, launch);
-    }
-
-    static inline std::filesystem::path dir_;
 };
 
 struct LineCase {
@@ -894,27 +682,12 @@ protected:
 // A key typed at a terminal is asked for and not shown, and the terminal is as it was afterwards,
 // also when the user gives up with Ctrl+C.
 TEST_P(ProgramTerminalTest, AsksForTheKeyWithoutShowingIt) {
-    int master = -1;
-    int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0) << std::strerror(errno);
-    std::vector<std::string> argvStrings{DRENVIK_CLI_PATH, "encrypt", "--key-file", "-",
-                                         Resolve("@message")};
-    std::vector<char*> argv = Argv(argvStrings);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // A session of its own with the terminal as its controlling terminal, as a shell gives.
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-            dup2(slave, fd);
-        }
-        close(master);
-        close(slave);
-        DefaultSignals(true);
-        execve(DRENVIK_CLI_PATH, argv.data(), environ);
-        _exit(127);
-    }
-    ASSERT_GT(pid, 0) << std::strerror(errno);
+    Terminal terminal;
+    ASSERT_GE(terminal.Master(), 0);
+    const int master = terminal.Master();
+    const int slave = terminal.Slave();
+    const pid_t pid = terminal.Start({"encrypt", "--key-file", "-", Resolve("@message")}, true);
+    ASSERT_GT(pid, 0);
 
     std::string shown;
     int status = -1;
@@ -935,8 +708,6 @@ TEST_P(ProgramTerminalTest, AsksForTheKeyWithoutShowingIt) {
     });
     termios after{};
     ASSERT_EQ(tcgetattr(slave, &after), 0);
-    close(master);
-    close(slave);
 
     EXPECT_EQ(ExitCode(status), GetParam().exitCode);
     EXPECT_EQ(shown, GetParam().shown);

@@ -1,0 +1,297 @@
+#include "child.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <string_view>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utility>
+
+extern char** environ; // NOLINT(readability-redundant-declaration): execve needs it
+
+namespace drenvik::clitest {
+namespace {
+
+void CloseFd(int& fd) {
+    if (fd >= 0) {
+        close(fd);
+        fd = -1;
+    }
+}
+
+struct Pipe {
+    std::array<int, 2> fds{-1, -1}; // NOLINT(misc-non-private-member-variables-in-classes)
+    Pipe() {
+        if (pipe2(fds.data(), O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "pipe2: " << std::strerror(errno);
+        }
+    }
+    ~Pipe() {
+        CloseRead();
+        CloseWrite();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    Pipe(Pipe&&) = delete;
+    Pipe& operator=(Pipe&&) = delete;
+    [[nodiscard]] int Read() const { return fds[0]; }
+    [[nodiscard]] int Write() const { return fds[1]; }
+    void CloseRead() { CloseFd(fds[0]); }
+    void CloseWrite() { CloseFd(fds[1]); }
+};
+
+// The program's path and then the arguments; `strings` must outlive what is returned.
+std::vector<char*> Argv(std::vector<std::string>& strings) {
+    std::vector<char*> argv;
+    argv.reserve(strings.size() + 1);
+    for (std::string& arg : strings) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+std::vector<std::string> CommandLine(const std::vector<std::string>& args) {
+    std::vector<std::string> strings{DRENVIK_CLI_PATH};
+    strings.insert(strings.end(), args.begin(), args.end());
+    return strings;
+}
+
+// In the child between fork and exec: the signals the tests send act as they do from a shell,
+// whatever the test runner ignores or blocks.
+void DefaultSignals(bool pipeToo) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(signal, SIG_DFL);
+    }
+    if (pipeToo) {
+        std::signal(SIGPIPE, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// In the child after fork: only calls that are safe there.
+[[noreturn]] void BecomeProgram(const Pipe& in, const Pipe& out, const Pipe& err,
+                                const Launch& launch, char* const* argv) {
+    dup2(in.Read(), STDIN_FILENO);
+    if (launch.stdoutPath != nullptr) {
+        const int fd = open(launch.stdoutPath, O_WRONLY | O_APPEND);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) {
+            _exit(126);
+        }
+    } else {
+        dup2(out.Write(), STDOUT_FILENO);
+    }
+    dup2(err.Write(), STDERR_FILENO);
+    DefaultSignals(launch.closeOutput);
+    if (launch.addressSpace != 0) {
+        const rlimit limit{launch.addressSpace, launch.addressSpace};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) {
+            _exit(126);
+        }
+    }
+    execve(DRENVIK_CLI_PATH, argv, environ);
+    _exit(127);
+}
+
+} // namespace
+
+int ExitCode(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int WaitForExit(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return ExitCode(status);
+}
+
+Outcome RunProgram(const std::vector<std::string>& args, const std::string& input,
+                   const Launch& launch) {
+    Pipe in;
+    Pipe out;
+    Pipe err;
+    std::vector<std::string> argvStrings = CommandLine(args);
+    std::vector<char*> argv = Argv(argvStrings);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        BecomeProgram(in, out, err, launch, argv.data());
+    }
+    Outcome outcome;
+    if (pid < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        return outcome;
+    }
+    in.CloseRead();
+    out.CloseWrite();
+    err.CloseWrite();
+    if (launch.closeOutput) {
+        out.CloseRead();
+    }
+
+    // Writing to a program that has stopped reading must fail with EPIPE, not kill the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    // A blocking write of a large input would wait for the child, which waits for its output to
+    // be read.
+    fcntl(in.Write(), F_SETFL, fcntl(in.Write(), F_GETFL) | O_NONBLOCK);
+    std::size_t written = 0;
+    if (input.empty()) {
+        in.CloseWrite();
+    }
+    std::array<char, 65536> buffer{};
+    while (in.Write() >= 0 || out.Read() >= 0 || err.Read() >= 0) {
+        std::array<pollfd, 3> fds{pollfd{in.Write(), POLLOUT, 0}, pollfd{out.Read(), POLLIN, 0},
+                                  pollfd{err.Read(), POLLIN, 0}};
+        if (poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ADD_FAILURE() << "poll: " << std::strerror(errno);
+            break;
+        }
+        if ((fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const std::string_view rest = std::string_view(input).substr(written);
+            const ssize_t n = write(in.Write(), rest.data(), rest.size());
+            if (n > 0) {
+                written += static_cast<std::size_t>(n);
+            }
+            if ((n < 0 && errno != EAGAIN) || written == input.size()) {
+                in.CloseWrite();
+            }
+        }
+        for (auto [index, target] : {std::pair{1, &outcome.out}, std::pair{2, &outcome.err}}) {
+            const pollfd& fd = fds[static_cast<std::size_t>(index)];
+            if ((fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+                continue;
+            }
+            const ssize_t n = read(fd.fd, buffer.data(), buffer.size());
+            if (n > 0) {
+                target->append(buffer.data(), static_cast<std::size_t>(n));
+                if (index == 1 && launch.onOutput) {
+                    launch.onOutput(pid, outcome.out);
+                }
+            } else if (index == 1) {
+                out.CloseRead();
+            } else {
+                err.CloseRead();
+            }
+        }
+    }
+    outcome.exitCode = WaitForExit(pid);
+    return outcome;
+}
+
+Terminal::Terminal(unsigned short columns) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = columns;
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+        ADD_FAILURE() << "openpty: " << std::strerror(errno);
+        master_ = -1;
+        slave_ = -1;
+    }
+}
+
+Terminal::~Terminal() {
+    CloseMaster();
+    CloseSlave();
+}
+
+void Terminal::CloseMaster() {
+    CloseFd(master_);
+}
+
+void Terminal::CloseSlave() {
+    CloseFd(slave_);
+}
+
+pid_t Terminal::Start(const std::vector<std::string>& args, bool input) const {
+    if (master_ < 0 || slave_ < 0) {
+        return -1;
+    }
+    std::vector<std::string> argvStrings = CommandLine(args);
+    std::vector<char*> argv = Argv(argvStrings);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only calls that are safe after fork from here on.
+        setsid();
+        ioctl(slave_, TIOCSCTTY, 0);
+        const int in = input ? slave_ : open("/dev/null", O_RDONLY);
+        if (in < 0) {
+            _exit(126);
+        }
+        dup2(in, STDIN_FILENO);
+        dup2(slave_, STDOUT_FILENO);
+        dup2(slave_, STDERR_FILENO);
+        if (in != slave_) {
+            close(in);
+        }
+        close(master_);
+        close(slave_);
+        DefaultSignals(true);
+        execve(DRENVIK_CLI_PATH, argv.data(), environ);
+        _exit(127);
+    }
+    if (pid < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+    }
+    return pid;
+}
+
+void ProgramFixture::MakeDirectory(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    dir_ = pattern;
+}
+
+void ProgramFixture::TearDownTestSuite() {
+    if (!dir_.empty()) {
+        std::filesystem::remove_all(dir_);
+    }
+}
+
+void ProgramFixture::Write(const std::string& name, const std::string& content) {
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+}
+
+std::string ProgramFixture::Resolve(const std::string& text) {
+    std::string resolved;
+    for (const char c : text) {
+        if (c == '@') {
+            resolved += (dir_ / "").string();
+        } else {
+            resolved += c;
+        }
+    }
+    return resolved;
+}
+
+std::vector<std::string> ProgramFixture::Resolved(std::vector<std::string> args) {
+    for (std::string& arg : args) {
+        arg = Resolve(arg);
+    }
+    return args;
+}
+
+Outcome ProgramFixture::Run(const std::vector<std::string>& args, const std::string& input,
+                            Launch launch) {
+    std::string stdoutPath;
+    if (launch.stdoutPath != nullptr) {
+        stdoutPath = Resolve(launch.stdoutPath);
+        launch.stdoutPath = stdoutPath.c_str();
+    }
+    return RunProgram(Resolved(args), input, launch);
+}
+
+} // namespace drenvik::clitest

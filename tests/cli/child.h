@@ -1,0 +1,90 @@
+// The built program run as a child, as a shell runs it, for the tests that check it from outside:
+// its arguments, its standard streams, its exit code, and the files it is given.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <vector>
+
+namespace drenvik::clitest {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// How the program is started, beyond its arguments and input.
+struct Launch {
+    // Standard output goes to this file instead of a pipe. It is appended to, as ">>" does, so
+    // that it can be one of the inputs.
+    const char* stdoutPath = nullptr;
+    // A limit on the child's address space, in bytes; 0 for none.
+    rlim_t addressSpace = 0;
+    // Called each time output has arrived, with the child's pid and what has come so far.
+    std::function<void(pid_t, const std::string& out)> onOutput{};
+    // Stop reading standard output at once, as a pager that was quit does; SIGPIPE as default.
+    bool closeOutput = false;
+};
+
+// The exit code a shell shows for a wait status: 128 + the signal for a child a signal ended.
+int ExitCode(int status);
+
+// Waits for the child to end and gives its exit code.
+int WaitForExit(pid_t pid);
+
+// Runs the program with the arguments, feeding it the input and collecting both outputs at the
+// same time, so that neither side can block on a full pipe.
+Outcome RunProgram(const std::vector<std::string>& args, const std::string& input,
+                   const Launch& launch = {});
+
+// A pseudo-terminal `columns` wide, closed again when it goes.
+class Terminal {
+public:
+    explicit Terminal(unsigned short columns = 80);
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+    Terminal(Terminal&&) = delete;
+    Terminal& operator=(Terminal&&) = delete;
+
+    // Both are -1 if it could not be opened (a failure is added then).
+    [[nodiscard]] int Master() const { return master_; }
+    [[nodiscard]] int Slave() const { return slave_; }
+    void CloseMaster();
+    void CloseSlave();
+
+    // Starts the program in a session of its own with this as its controlling terminal, as a
+    // shell does, for standard output and error, and for standard input too if `input` (else
+    // /dev/null). -1 if it could not be started.
+    [[nodiscard]] pid_t Start(const std::vector<std::string>& args, bool input) const;
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+};
+
+// Key files and inputs in a fresh directory per test suite, which a derived suite fills in its
+// SetUpTestSuite after calling MakeDirectory. "@name" in an argument or an expected text stands
+// for a file there, "@" for the directory itself.
+class ProgramFixture : public testing::Test {
+protected:
+    static void MakeDirectory(const std::string& prefix);
+    static void TearDownTestSuite();
+
+    static void Write(const std::string& name, const std::string& content);
+    static std::string Resolve(const std::string& text);
+    static std::vector<std::string> Resolved(std::vector<std::string> args);
+
+    // RunProgram with every "@" in the arguments and the standard output path resolved.
+    static Outcome Run(const std::vector<std::string>& args, const std::string& input,
+                       Launch launch = {});
+
+    static inline std::filesystem::path dir_;
+};
+
+} // namespace drenvik::clitest
