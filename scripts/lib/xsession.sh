@@ -16,15 +16,17 @@ stop_all() {
 }
 trap stop_all EXIT
 
-# Polls a command for up to five seconds.
+# Polls a command for up to thirty seconds: a machine busy with a parallel build can take
+# seconds to start a server, and success returns at once.
 wait_for() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    "$@" >/dev/null 2>&1 && return 0
+  local deadline=$((SECONDS + 30))
+  until "$@" >/dev/null 2>&1; do
+    if ((SECONDS >= deadline)); then
+      echo "gave up waiting for: $*" >&2
+      return 1
+    fi
     sleep 0.05
   done
-  echo "gave up waiting for: $*" >&2
-  return 1
 }
 
 # start_xvfb <width>x<height> [log, default none]: sets DISPLAY. Xvfb picks a free display
