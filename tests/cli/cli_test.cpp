@@ -1,5 +1,8 @@
+#include "arguments.h"
 #include "drenvik/cipher.h"
-#include "drenvik/cli.h"
+#include "lines.h"
+#include "reports.h"
+#include "text.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -49,8 +52,9 @@ TEST_P(TextFromUtf8Test, GivesOnePositionPerCharacter) {
     EXPECT_EQ(TextFromUtf8(GetParam().bytes), GetParam().text);
 }
 
-// Each malformed sequence must be exactly one position: more or fewer would shift every later
-// message letter against its keystream letter.
+// Each maximal ill-formed subpart must be exactly one position, as a window decodes it: more or
+// fewer would shift every later message letter against its keystream letter. A byte that can
+// start no character the bytes after it continue is a subpart of its own.
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextFromUtf8Test,
     testing::Values(
@@ -68,12 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"TruncatedFourByteAtEnd", "ab\xf0\x9f\x98", "ab"s + F},
         DecodeCase{"TruncatedBeforeAscii", "\xe2\x82z", F + "z"s},
         DecodeCase{"TruncatedBeforeAnotherCharacter", "\xe2\x82\xc3\xa9", std::string(2, F)},
-        DecodeCase{"OverlongSlashTwoBytes", "\xc0\xaf", std::string(1, F)},
-        DecodeCase{"OverlongSlashThreeBytes", "x\xe0\x80\xafy", "x"s + F + "y"},
-        DecodeCase{"OverlongNul", "\xc0\x80", std::string(1, F)},
-        DecodeCase{"EncodedHighSurrogate", "\xed\xa0\x80", std::string(1, F)},
-        DecodeCase{"EncodedSurrogatePair", "\xed\xa0\xbd\xed\xb8\x80", std::string(2, F)},
-        DecodeCase{"BeyondLastCodePoint", "\xf4\x90\x80\x80", std::string(1, F)},
+        DecodeCase{"OverlongSlashTwoBytes", "\xc0\xaf", std::string(2, F)},
+        DecodeCase{"OverlongSlashThreeBytes", "x\xe0\x80\xafy", "x"s + F + F + F + "y"},
+        DecodeCase{"OverlongNul", "\xc0\x80", std::string(2, F)},
+        DecodeCase{"EncodedHighSurrogate", "Z\xed\xa0\x80HELLO", "Z"s + F + F + F + "HELLO"},
+        DecodeCase{"EncodedSurrogatePair", "\xed\xa0\xbd\xed\xb8\x80", std::string(6, F)},
+        DecodeCase{"BeyondLastCodePoint", "\xf4\x90\x80\x80", std::string(4, F)},
+        DecodeCase{"TruncatedEdgeOfRange", "\xf4\x8f\xbf", std::string(1, F)},
+        DecodeCase{"LastCodePoint", "\xf4\x8f\xbf\xbf", std::string(1, F)},
         DecodeCase{"MalformedAmidValid", "\xc3\xa9\xff\xc3\xa9", std::string(3, F)}),
     [](const testing::TestParamInfo<DecodeCase>& row) { return row.param.name; });
 
@@ -146,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LinesCase{"CrLfAloneIsEmptyLine", "\r\n", {""}},
                     LinesCase{"NulInsideLineKept", "a\0b\nc"s, {"a\0b"s, "c"}},
                     LinesCase{"MarkAtStartDropped", kMark + "ab\r\ncd", {"ab", "cd"}},
-                    LinesCase{"MarkAloneIsEmptyLine", kMark, {""}},
+                    LinesCase{"MarkAloneIsNoLine", kMark, {}},
+                    LinesCase{"MarkAndNewlineIsEmptyLine", kMark + "\n", {""}},
                     LinesCase{"OnlyOneMarkDropped", kMark + kMark + "ab", {kMark + "ab"}},
                     LinesCase{"MarkOnLaterLineKept", "ab\n" + kMark + "cd", {"ab", kMark + "cd"}},
                     LinesCase{"MarkInsideLineKept", "a" + kMark + "b", {"a" + kMark + "b"}},
@@ -504,9 +511,7 @@ void PrintTo(const LineWarningCase& row, std::ostream* os) {
 class LineWarningTest : public testing::TestWithParam<LineWarningCase> {};
 
 TEST_P(LineWarningTest, NamesWhatGivesNothing) {
-    const std::string& line = GetParam().line;
-    const std::string text = TextFromUtf8(line);
-    EXPECT_EQ(LineWarning(GetParam().direction, 7, line, text, CountText(text),
+    EXPECT_EQ(LineWarning(GetParam().direction, 7, DecodeLine(GetParam().line),
                           GetParam().keystreamPositions),
               GetParam().warning);
 }
@@ -550,14 +555,6 @@ INSTANTIATE_TEST_SUITE_P(
                         "line 7: '1' and '0' are not letters and give nothing; the keystream "
                         "covers 5 of 15 positions, so 8 letters are left out"}),
     [](const testing::TestParamInfo<LineWarningCase>& row) { return row.param.name; });
-
-TEST(HandleLine, CountsEachCharacterOutsideAsciiAsOneKeystreamPosition) {
-    // H+A=I, e+B=G, l+C=O, l+D=P, o+E=T; the accent or emoji takes B's place and yields nothing.
-    EXPECT_EQ(HandleLine(Direction::Encrypt, "hello", "ABCDE"), "IGOPT");
-    EXPECT_EQ(HandleLine(Direction::Encrypt, "h\xc3\xa9llo", "ABCDE"), "IOPT");
-    EXPECT_EQ(HandleLine(Direction::Encrypt, "h\xf0\x9f\x98\x80llo", "ABCDE"), "IOPT");
-    EXPECT_EQ(HandleLine(Direction::Decrypt, "IGOPT", "ABCDE"), "HELLO");
-}
 
 } // namespace
 } // namespace drenvik::cli
