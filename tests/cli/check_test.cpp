@@ -174,6 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "          1  6  8  1  6\n"
                       "result    H  W  R  X  X\n"
                       "          8 23 18 24 24\n"},
+        // "~" is the last printable character; the byte after it is not.
+        WorksheetCase{"EdgesOfPrintableShown", kEncrypt, "~\x7f!", "ab~", 80,
+                      "message   ~  ?  !  X  X\n"
+                      "                  24 24\n"
+                      "key       A  B  ~  A  B\n"
+                      "          1  2     1  2\n"
+                      "result    -  -  -  Y  Z\n"
+                      "                  25 26\n"},
         WorksheetCase{"KeystreamRunsOut", kEncrypt, "hi", "ab", 80,
                       "message   H  I  X  X  X\n"
                       "          8  9 24 24 24\n"
