@@ -267,8 +267,8 @@ std::string HelpText() {
 Every line of INPUT is one message, handled as the Drenvik window handles the
 text in Message with the keystream in Key. One result line is written to
 standard output for each input line, in order; an empty line gives an empty
-line. Lines end at "\n"; one "\r" before it is dropped, and so is a UTF-8 byte
-order mark at the very start of INPUT or KEYFILE. INPUT is read from standard
+line. Lines end at "\n"; one "\r" before it or at the very end of the file is
+dropped, and so is a UTF-8 byte order mark at the very start of INPUT or KEYFILE. INPUT is read from standard
 input when it is absent or "-". A line longer than the limit (--max-line) ends
 the run with an error, after the results of the lines before it.
 
