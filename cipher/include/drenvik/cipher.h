@@ -84,7 +84,9 @@ std::string EncryptText(std::string_view messageText, std::string_view keyText);
 std::string DecryptText(std::string_view cipherText, std::string_view keyText);
 
 // EncryptText and DecryptText written as the plain sequence of the steps above. They are the
-// definition; the two above are tuned for long texts and must give the same result.
+// definition; the two above are tuned for long texts and must give the same result. The tuned
+// ones live in cipher/fast.cpp (the streaming), cipher/kernels-inl.h (the vector kernels, with
+// each step above mapped to its kernel) and cipher/targets.cpp (the instruction set chosen).
 std::string EncryptTextStepwise(std::string_view messageText, std::string_view keyText);
 std::string DecryptTextStepwise(std::string_view cipherText, std::string_view keyText);
 
