@@ -9,12 +9,17 @@
 //   - work a chunk at a time through buffers that stay in the L1 cache, and append each chunk to
 //     a string reserved once: a string sized up front is zero-filled first, one more pass over
 //     memory for a long text.
+// EncryptPiece and DecryptPiece are the same loops on a piece of a text, writing into the
+// caller's buffer, with the keystream already prepared and padded and the message's padding left
+// to the caller.
 #include "drenvik/cipher.h"
 #include "kernels.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,13 +42,15 @@ std::size_t ShortOfBlock(std::size_t length) {
 // looking for spaces in it brings it into the cache for the work that follows.
 class Spaceless {
 public:
-    explicit Spaceless(std::string_view text) : rest_(text) {}
+    // A text known to be prepared is not looked through for spaces.
+    explicit Spaceless(std::string_view text, bool prepared = false)
+        : rest_(text), prepared_(prepared) {}
 
     // The next `size` bytes that are no space, or all there are if fewer: in place when they hold
     // none, else copied to `room` (room for `size`). The first `advance` of them are used up.
     std::string_view Window(std::size_t size, std::size_t advance, char* room) {
         const std::string_view head = rest_.substr(0, size);
-        if (head.find(' ') == std::string_view::npos) {
+        if (prepared_ || head.find(' ') == std::string_view::npos) {
             rest_.remove_prefix(std::min(advance, head.size()));
             Prefetch(size);
             return head;
@@ -65,6 +72,11 @@ public:
         return {room, taken};
     }
 
+    // The positions not yet used up: the bytes left that are no space.
+    std::size_t Positions() const {
+        return rest_.size() - static_cast<std::size_t>(std::count(rest_.begin(), rest_.end(), ' '));
+    }
+
 private:
     // Asks for the next window while this one is worked on, so that waiting for memory and the
     // work overlap.
@@ -76,6 +88,7 @@ private:
     }
 
     std::string_view rest_;
+    bool prepared_;
 };
 
 // One chunk of positions of the prepared text and keystream, padding included, seen without
@@ -100,10 +113,22 @@ class ChunkReader {
 public:
     static constexpr std::size_t kWindow = kChunk + kBlock - 1;
 
-    ChunkReader(std::string_view text, std::string_view key, bool padText)
-        : text_(text), key_(key), padText_(padText) {}
+    // Whole texts are padded here; pieces of one come with a prepared and padded keystream and
+    // leave the message's padding to their caller.
+    struct Padding {
+        bool text;
+        bool key;
+    };
+
+    ChunkReader(std::string_view text, std::string_view key, Padding padding)
+        : text_(text), key_(key, !padding.key), padding_(padding) {}
 
     bool Done() const { return done_; }
+
+    // The text's positions, all of them once Done(), even those past the keystream's end.
+    std::size_t TextPositions() const {
+        return textEnded_ ? textLength_ : start_ + text_.Positions();
+    }
 
     // The next chunk, valid until the next call.
     Chunk Next() {
@@ -120,12 +145,14 @@ public:
         // length and padding known.
         std::size_t count = std::string_view::npos;
         if (c.text.size() < kWindow) {
-            const std::size_t length = start_ + c.text.size();
-            count = c.text.size() + (padText_ ? ShortOfBlock(length) : 0);
+            textEnded_ = true;
+            textLength_ = start_ + c.text.size();
+            count = c.text.size() + (padding_.text ? ShortOfBlock(textLength_) : 0);
         }
         if (c.key.size() < kWindow) {
             const std::size_t length = start_ + c.key.size();
-            count = std::min(count, c.key.size() + std::min(ShortOfBlock(length), length));
+            const std::size_t padding = padding_.key ? std::min(ShortOfBlock(length), length) : 0;
+            count = std::min(count, c.key.size() + padding);
         }
         c.count = std::min(count, kChunk);
         done_ = count <= kChunk;
@@ -136,8 +163,10 @@ public:
 private:
     Spaceless text_;
     Spaceless key_;
-    bool padText_;
+    Padding padding_;
     bool done_ = false;
+    bool textEnded_ = false;
+    std::size_t textLength_ = 0;
     std::size_t start_ = 0;
     std::array<char, kBlock - 1> keyHead_{};
     std::size_t keyHeadSize_ = 0;
@@ -168,6 +197,10 @@ std::size_t CombineChunk(const Chunk& c, Combine combine, char* out) {
 // Writes letters in groups of five, one space between groups.
 class GroupWriter {
 public:
+    explicit GroupWriter(std::size_t open = 0) : open_(open) {}
+
+    std::size_t Open() const { return open_; }
+
     // Room for the groups of one chunk's letters.
     static constexpr std::size_t kRoom = kChunk + kChunk / kBlock;
 
@@ -212,7 +245,7 @@ std::string EncryptText(std::string_view messageText, std::string_view keyText) 
     const std::size_t most = MostPositions(messageText, keyText);
     std::string out;
     out.reserve(most + most / kBlock);
-    ChunkReader chunks(messageText, keyText, true);
+    ChunkReader chunks(messageText, keyText, {true, true});
     GroupWriter writer;
     const auto combine = ChosenKernels().encryptPositions;
     while (!chunks.Done()) {
@@ -228,13 +261,56 @@ std::string EncryptText(std::string_view messageText, std::string_view keyText) 
 std::string DecryptText(std::string_view cipherText, std::string_view keyText) {
     std::string out;
     out.reserve(MostPositions(cipherText, keyText));
-    ChunkReader chunks(cipherText, keyText, false);
+    ChunkReader chunks(cipherText, keyText, {false, true});
     const auto combine = ChosenKernels().decryptPositions;
     while (!chunks.Done()) {
         char letters[kLetterRoom];
         out.append(letters, CombineChunk(chunks.Next(), combine, letters));
     }
     return out;
+}
+
+std::optional<PieceWritten> EncryptPiece(std::string_view piece, std::string_view keystream,
+                                         StreamPosition at, std::span<char> out) {
+    if (out.size() < EncryptedPieceRoom(piece.size())) {
+        return std::nullopt;
+    }
+    ChunkReader chunks(piece, keystream.substr(std::min(at.keystream, keystream.size())),
+                       {false, false});
+    GroupWriter writer(at.group);
+    const auto combine = ChosenKernels().encryptPositions;
+    char* end = out.data();
+    while (!chunks.Done()) {
+        char letters[kLetterRoom];
+        const std::size_t count = CombineChunk(chunks.Next(), combine, letters);
+        end = writer.Write({letters, count}, end); // never more than the room checked above
+    }
+    return PieceWritten{static_cast<std::size_t>(end - out.data()),
+                        {at.keystream + chunks.TextPositions(), writer.Open()}};
+}
+
+std::optional<PieceWritten> DecryptPiece(std::string_view piece, std::string_view keystream,
+                                         StreamPosition at, std::span<char> out) {
+    if (out.size() < DecryptedPieceRoom(piece.size())) {
+        return std::nullopt;
+    }
+    ChunkReader chunks(piece, keystream.substr(std::min(at.keystream, keystream.size())),
+                       {false, false});
+    const auto combine = ChosenKernels().decryptPositions;
+    char* end = out.data();
+    while (!chunks.Done()) {
+        const Chunk c = chunks.Next();
+        // The kernels write a vector past their letters: straight into `out` while that leaves
+        // room for it, through a buffer near its end.
+        if (static_cast<std::size_t>(out.data() + out.size() - end) >= kLetterRoom) {
+            end += CombineChunk(c, combine, end);
+        } else {
+            char letters[kLetterRoom];
+            end = std::copy_n(letters, CombineChunk(c, combine, letters), end);
+        }
+    }
+    return PieceWritten{static_cast<std::size_t>(end - out.data()),
+                        {at.keystream + chunks.TextPositions(), at.group}};
 }
 
 } // namespace drenvik

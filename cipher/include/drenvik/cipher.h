@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -97,5 +99,46 @@ inline constexpr char kForeignCharacter = '\x80';
 // One byte per code point: ASCII as it is, everything else kForeignCharacter. So a typed "é", an
 // emoji or a no-break space is one position that can never become a letter or be removed.
 std::string TextFromCodePoints(std::u32string_view codePoints);
+
+// A long message in pieces as it arrives, written into the caller's buffer. The caller holds
+// the keystream prepared and padded once, carries a StreamPosition from piece to piece, and ends
+// an encrypted message with its padding; the pieces' outputs run together are then what
+// EncryptText (or DecryptText) gives for the whole text, however it was cut:
+//
+//   const std::string keystream = PadKeystream(PrepareText(keyText));
+//   StreamPosition at;
+//   for each piece: at = EncryptPiece(piece, keystream, at, buffer)->next;  (write out ->size)
+//   EncryptPiece(MessagePadding(at.keystream), keystream, at, buffer);      (and that too)
+//
+// A piece is message (or ciphertext) Text as typed, cut anywhere: its spaces take no position.
+struct StreamPosition {
+    std::size_t keystream = 0; // the prepared characters so far, so where the next meets the key
+    std::size_t group = 0;     // letters in the last group written; 0 only before the first
+};
+
+struct PieceWritten {
+    std::size_t size; // bytes written at the start of the buffer
+    StreamPosition next;
+};
+
+// The most a piece of `size` bytes writes: a letter per byte, and a space before at most one in
+// five of them.
+constexpr std::size_t EncryptedPieceRoom(std::size_t size) {
+    return size + (size + 4) / 5;
+}
+constexpr std::size_t DecryptedPieceRoom(std::size_t size) {
+    return size;
+}
+
+// `keystream` is PadKeystream(PrepareText(keyText)). The buffer is written, never filled first;
+// none, and nothing written, when it is shorter than the room above. Decryption leaves the group
+// position as it was.
+std::optional<PieceWritten> EncryptPiece(std::string_view piece, std::string_view keystream,
+                                         StreamPosition at, std::span<char> out);
+std::optional<PieceWritten> DecryptPiece(std::string_view piece, std::string_view keystream,
+                                         StreamPosition at, std::span<char> out);
+
+// The "X" characters PadMessage appends to a prepared message of `length` characters.
+std::string_view MessagePadding(std::size_t length);
 
 } // namespace drenvik
