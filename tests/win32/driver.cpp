@@ -134,6 +134,11 @@ struct Program {
         PostMessageW(control, WM_SYSCHAR, letter, 1 | (1 << 29));
     }
 
+    void Focus(HWND control) const {
+        SendMessageW(GetAncestor(control, GA_ROOT), WM_NEXTDLGCTL,
+                     reinterpret_cast<WPARAM>(control), TRUE);
+    }
+
     bool AboutShown() const { return IsWindowVisible(form2) != FALSE; }
     void OpenAbout() const {
         // Posted: the click runs the modal loop, and returns only when About closes.
@@ -642,10 +647,12 @@ TEST_F(Window, EnterAndEscapeDoNothing) {
     SetText(p().Main("Edit1"), L"attack");
     SetText(p().Main("Edit2"), L"key");
     for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
+        // The dialog manager asks the focused control, whatever the key was posted to.
+        p().Focus(p().Main(name));
         p().PostKey(p().Main(name), VK_RETURN);
         p().PostKey(p().Main(name), VK_ESCAPE);
+        p().Settle();
     }
-    p().Settle();
     EXPECT_EQ(TextOf(p().Main("Edit3")), L"");
     EXPECT_TRUE(IsWindowVisible(p().form1));
     EXPECT_FALSE(p().AboutShown());
@@ -684,6 +691,26 @@ TEST_F(Window, AltAOpensAbout) {
     p().PostAlt(p().Main("Edit2"), L'a');
     ASSERT_TRUE(WaitFor([] { return program->AboutShown(); }));
     p().CloseAbout();
+}
+
+bool SystemMenuShown(DWORD processId) {
+    for (HWND window : TopLevelWindowsOf(processId)) {
+        if (ClassOf(window) == L"#32768" && IsWindowVisible(window) != FALSE) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The other Alt+letters are kept from the system menu, which would beep at them; that one
+// still opens it.
+TEST_F(Window, AltSpaceOpensTheSystemMenuFromAField) {
+    const DWORD id = p().process.dwProcessId;
+    p().PostAlt(p().Main("Edit2"), L' ');
+    EXPECT_TRUE(WaitFor([id] { return SystemMenuShown(id); }));
+    PostMessageW(p().form1, WM_CANCELMODE, 0, 0);
+    EXPECT_TRUE(WaitFor([id] { return !SystemMenuShown(id); }));
+    p().Settle();
 }
 
 // --- About ---
