@@ -84,6 +84,27 @@ xdotool key alt+c
 wait_for sh -c "[ -z \"\$(xclip -o -selection clipboard 2>/dev/null)\" ]" ||
   fail "Alt+C left the text copied from Message on the clipboard: '$(clipboard)'"
 
+# The other keys for the clipboard, which an edit control handles by itself: Shift+Insert pastes
+# all lines of a text without their breaks, Shift+Delete cuts, and Clear all takes back that cut
+# too; Ctrl+Insert copies from Key.
+xdotool mousemove --window "$wid" 100 35 click 1
+printf 'meet\nat\r\nnoon' | xclip -selection clipboard
+wait_for clipboard_is $'meet\nat\r\nnoon' || fail "cannot put a text on the clipboard"
+xdotool key shift+Insert
+wait_for copied_is 'meetatnoon' || fail "Shift+Insert pasted '$(clipboard)', not 'meetatnoon'"
+xdotool key --delay 20 ctrl+a shift+Delete
+wait_for clipboard_is 'meetatnoon' || fail "Shift+Delete did not cut: '$(clipboard)'"
+xdotool key alt+c
+wait_for sh -c "[ -z \"\$(xclip -o -selection clipboard 2>/dev/null)\" ]" ||
+  fail "Alt+C left the text cut from Message on the clipboard: '$(clipboard)'"
+xdotool mousemove --window "$wid" 100 83 click 1
+xdotool type --delay 20 'wintergreen'
+xdotool key --delay 20 ctrl+a ctrl+Insert
+wait_for clipboard_is 'wintergreen' || fail "Ctrl+Insert did not copy from Key: '$(clipboard)'"
+xdotool key alt+c
+wait_for sh -c "[ -z \"\$(xclip -o -selection clipboard 2>/dev/null)\" ]" ||
+  fail "Alt+C left the text copied from Key on the clipboard: '$(clipboard)'"
+
 # Closing the main window through the window manager ends the program.
 xdotool key alt+F4
 wait_for sh -c "! kill -0 $program_pid" || fail "program still running after its window closed"
