@@ -14,7 +14,7 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 
 stop_wine_session() {
-  xdotool keyup Alt_L Shift_L Control_L Return Escape Tab 2>/dev/null || true
+  xdotool keyup Alt_L Shift_L Control_L Return Escape Tab Insert Delete 2>/dev/null || true
   "$wineserver" -k 2>/dev/null || true
   stop_all
 }
