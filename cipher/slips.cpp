@@ -11,7 +11,6 @@ namespace drenvik {
 namespace {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-constexpr std::size_t kGroup = 5;
 
 // LetterValue for every byte, 0 for none: the alignment asks for values millions of times.
 constexpr std::array<std::uint8_t, 256> kValues = [] {
@@ -534,7 +533,7 @@ std::vector<Slip> SlipsOf(const Worksheet& sheet, const Result& result, std::str
 }
 
 std::string GroupPart(std::size_t letter) {
-    return "group " + std::to_string(letter / kGroup + 1);
+    return "group " + std::to_string(letter / kGroupSize + 1);
 }
 
 // Two letters in a row, or a stretch: "group 2, letters 3 and 4", "letters 1 to 9", "group 2,
@@ -547,7 +546,7 @@ std::string Stretch(bool grouped, std::size_t first, std::size_t last, std::stri
     std::size_t from = first + 1;
     std::size_t to = last + 1;
     if (grouped) {
-        if (first / kGroup != last / kGroup) {
+        if (first / kGroupSize != last / kGroupSize) {
             return LetterPlace(grouped, first)
                 .append(" ")
                 .append(joint)
@@ -555,8 +554,8 @@ std::string Stretch(bool grouped, std::size_t first, std::size_t last, std::stri
                 .append(LetterPlace(grouped, last));
         }
         text = GroupPart(first).append(", ");
-        from = first % kGroup + 1;
-        to = last % kGroup + 1;
+        from = first % kGroupSize + 1;
+        to = last % kGroupSize + 1;
     }
     return text.append("letters ")
         .append(std::to_string(from))
@@ -703,7 +702,7 @@ std::string ApplySlips(const Worksheet& sheet, const std::vector<Slip>& slips) {
 
 std::string LetterPlace(bool grouped, std::size_t letter) {
     if (grouped) {
-        return GroupPart(letter) + ", letter " + std::to_string(letter % kGroup + 1);
+        return GroupPart(letter) + ", letter " + std::to_string(letter % kGroupSize + 1);
     }
     return "letter " + std::to_string(letter + 1);
 }
