@@ -30,6 +30,9 @@ template <typename... Actions>
 struct Overloaded : Actions... {
     using Actions::operator()...;
 };
+// Spelled out for clang 14, which does not deduce an aggregate's arguments by itself.
+template <typename... Actions>
+Overloaded(Actions...) -> Overloaded<Actions...>;
 
 // One run of encrypt or decrypt, from opening the files to the last line.
 class Transform {
