@@ -41,7 +41,12 @@ clipboard_is() { [ "$(clipboard)" = "$1" ]; }
 # copy until it arrives.
 copied_is() { xdotool key --delay 20 ctrl+a ctrl+c && clipboard_is "$1"; }
 
-# Focus starts in Message. Alt+H must not type an "h" in it.
+# Focus starts in Message. The first keys after the window is activated can arrive before Wine
+# has given it the focus; a letter typed over the whole text until it shows there says they land.
+keys_land() { xdotool key --delay 20 ctrl+a q && copied_is q; }
+wait_for keys_land || fail "keys typed do not reach Message: '$(clipboard)'"
+xdotool key --delay 20 ctrl+a BackSpace
+# Alt+H must not type an "h" in it.
 xdotool type --delay 20 'meet at noon'
 xdotool key --delay 50 alt+h
 wait_for copied_is 'meet at noon' || fail "Message holds '$(clipboard)' after Alt+H"
@@ -76,8 +81,12 @@ xdotool key --delay 50 alt+c alt+o
 wait_for sh -c "! xdotool search --onlyvisible --name '^About'" || fail "Alt+O did not close About"
 wait_for sh -c "[ \"\$(xdotool getactivewindow)\" = $wid ]" ||
   fail "main window not active after About closed"
-# The focus is back in Message, which kept its text.
-wait_for copied_is 'meet at noon' || fail "after About, the focused field holds '$(clipboard)'"
+# The focus is back on About, which Alt+A pressed: two on, past Clear all, is Message, which kept
+# its text. The clipboard held that text already.
+printf 'other' | xclip -selection clipboard
+wait_for clipboard_is other || fail "cannot put a text on the clipboard"
+xdotool key --delay 50 Tab Tab
+wait_for copied_is 'meet at noon' || fail "two on from About, the focused field holds '$(clipboard)'"
 
 # Clear all takes back what was copied from Message.
 xdotool key alt+c
