@@ -46,10 +46,10 @@ copied_is() { xdotool key --delay 20 ctrl+a ctrl+c && clipboard_is "$1"; }
 keys_land() { xdotool key --delay 20 ctrl+a q && copied_is q; }
 wait_for keys_land || fail "keys typed do not reach Message: '$(clipboard)'"
 xdotool key --delay 20 ctrl+a BackSpace
-# Alt+H must not type an "h" in it.
+# Alt+H must not type an "h" in it, and Enter and Escape neither add to it nor close the window.
 xdotool type --delay 20 'meet at noon'
-xdotool key --delay 50 alt+h
-wait_for copied_is 'meet at noon' || fail "Message holds '$(clipboard)' after Alt+H"
+xdotool key --delay 50 alt+h Return Escape
+wait_for copied_is 'meet at noon' || fail "Message holds '$(clipboard)' after Alt+H, Enter, Escape"
 
 # Key, then on to Result past Encrypt and Decrypt, and Encrypt from there by its mnemonic.
 xdotool key Tab
