@@ -694,8 +694,9 @@ private slots:
                                                    << "Alt+O";
         QTest::addRow("Enter on About, close box") << "Enter"
                                                    << "close box";
-        QTest::addRow("Space on About, Escape") << "Space"
-                                                << "Escape";
+        // Escape is no key of About's: it has no cancel button.
+        QTest::addRow("Space on About, Escape leaves it open, Enter on OK") << "Space"
+                                                                            << "Escape, Enter";
         QTest::addRow("Alt+A from Message, Enter on OK") << "Alt+A"
                                                          << "Enter";
     }
@@ -708,15 +709,19 @@ private slots:
         QPushButton* about = w->Button("Button4");
 
         // Twice: the second showing must be the same window, working the same way.
+        bool escapeLeftItOpen = true;
+        WId nativeId = 0;
         for (int round = 0; round < 2; ++round) {
-            AboutCloser closer(w->form2, [close](QDialog* dialog) {
+            AboutCloser closer(w->form2, [close, &escapeLeftItOpen](QDialog* dialog) {
                 QPushButton* ok = Find<QPushButton>(dialog, "Button1");
                 if (close == "OK click") {
                     QTest::mouseClick(ok, Qt::LeftButton);
                 } else if (close == "Alt+O") {
                     QTest::keyClick(ok, Qt::Key_O, Qt::AltModifier);
-                } else if (close == "Escape") {
+                } else if (close == "Escape, Enter") {
                     QTest::keyClick(ok, Qt::Key_Escape);
+                    escapeLeftItOpen = escapeLeftItOpen && dialog->isVisible();
+                    QTest::keyClick(ok, Qt::Key_Return);
                 } else if (close == "Enter") {
                     QTest::keyClick(ok, Qt::Key_Return);
                 } else {
@@ -735,7 +740,12 @@ private slots:
             QTRY_VERIFY(closer.closedItself());
             QVERIFY(closer.sawModal());
             QTRY_VERIFY(w->form1->isActiveWindow());
+            // One native window from start-up to exit: closing only hides it.
+            QVERIFY(w->form2->internalWinId() != 0);
+            QCOMPARE(w->form2->internalWinId(), round == 0 ? w->form2->internalWinId() : nativeId);
+            nativeId = w->form2->internalWinId();
         }
+        QVERIFY(escapeLeftItOpen);
 
         QCOMPARE(w->form1->findChildren<drenvik::TForm2*>().size(), 1);
         QCOMPARE(w->Edit("Edit1")->text(), QStringLiteral("HELLO"));
