@@ -153,7 +153,9 @@ private:
         QDropEvent mended(drop.position(), drop.possibleActions(), &text, drop.buttons(),
                           drop.modifiers());
         mended.setDropAction(drop.dropAction());
-        QApplication::sendEvent(&Field, &mended);
+        // Straight to the field: the application would hand it to the drag's current target,
+        // which the drop being delivered has just ended.
+        static_cast<QObject&>(Field).event(&mended);
         drop.setDropAction(mended.dropAction());
         drop.setAccepted(mended.isAccepted());
         return true;
