@@ -121,11 +121,20 @@ case "$actions" in
   *_NET_WM_ACTION_MINIMIZE*) ;;
   *) fail "the window manager offers no minimise: $actions" ;;
 esac
-# The functions field of the Motif hints, where a window says what it lets the user do.
+# The functions field of the Motif hints, where a window says what it lets the user do; openbox
+# offers a minimise and a close whatever a window asks, so what the window asks is checked.
 mwm_minimize=8
 mwm_maximize=16
+mwm_close=32
 motif_functions() { xprop -id "$1" _MOTIF_WM_HINTS | awk -F'[=,]' '{ gsub(/ /, "", $3); print $3 }'; }
-(($(motif_functions "$wid") & mwm_maximize)) && fail "the main window asks for a maximise function"
+# main_asks <when>: close and minimise, no maximise.
+main_asks() {
+  local functions
+  functions=$(motif_functions "$wid")
+  ((functions & mwm_close && functions & mwm_minimize && !(functions & mwm_maximize))) ||
+    fail "$1, the main window's Motif functions are $functions, not close and minimise"
+}
+main_asks "shown"
 
 xdotool windowactivate --sync "$wid"
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
@@ -162,9 +171,9 @@ for close in alt+o OK close-box; do
     *_NET_WM_ACTION_CLOSE*) ;;
     *) fail "the window manager offers no close for About: $about_actions" ;;
   esac
-  # openbox keeps offering to minimise whatever the window asks, so check what About asks for.
-  (($(motif_functions "$about") & (mwm_minimize | mwm_maximize))) &&
-    fail "About asks for a minimise or maximise function"
+  about_functions=$(motif_functions "$about")
+  ((about_functions & mwm_close && !(about_functions & (mwm_minimize | mwm_maximize)))) ||
+    fail "About's Motif functions are $about_functions, not close only"
   case $close in
     alt+o)
       # Escape is no key of About's. The program answers for the clipboard it holds (the
@@ -184,6 +193,7 @@ for close in alt+o OK close-box; do
     fail "main window not active after About closed by $close"
 done
 xwininfo -id "$about_first" >/dev/null 2>&1 || fail "About's window $about_first is gone while hidden"
+main_asks "after About"
 # Focus is back in Result. Selecting the key offers it to every X client as the primary
 # selection; Clear all takes that back, leaving the copied Result on the clipboard.
 primary() { xclip -o -selection primary 2>/dev/null; }
