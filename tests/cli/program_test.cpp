@@ -4,20 +4,22 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sstream>
 #include <string>
+#include <vector>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 // AddressSanitizer reserves terabytes of address space at start-up, so a child built with it
 // cannot run under a limit on address space at all.
@@ -35,9 +37,11 @@
 namespace {
 
 using namespace std::string_literals;
-using drenvik::clitest::ExitCode;
 using drenvik::clitest::Outcome;
+#ifndef _WIN32
+using drenvik::clitest::ExitCode;
 using drenvik::clitest::Terminal;
+#endif
 
 std::string FirstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
@@ -385,21 +389,6 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "drenvik-cli: line 1 of standard input is longer than 4 bytes",
                   false},
-        ErrorCase{"LineOverLimitInFileNamedWithNewlineAndEscape",
-                  {"encrypt", "--key-file", "@abcd", "--max-line", "4", "@odd\nname\x1B]0;x\a"},
-                  1,
-                  "drenvik-cli: line 1 of '@odd\\nname\\x1B]0;x\\a' is longer than 4 bytes",
-                  false},
-        ErrorCase{"KeyOverLimit",
-                  {"encrypt", "--key-file", "/dev/zero", "--max-line=1K"},
-                  1,
-                  "drenvik-cli: line 1 of key file '/dev/zero' is longer than 1 KiB",
-                  false},
-        ErrorCase{"EndlessInputOverDefaultLimit",
-                  {"encrypt", "--key-file", "@zkey", "/dev/zero"},
-                  1,
-                  "drenvik-cli: line 1 of '/dev/zero' is longer than 256 MiB",
-                  false},
         ErrorCase{"KeyFileIsInput",
                   {"encrypt", "--key-file", "@zkey", "@zkey"},
                   2,
@@ -409,16 +398,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {"decrypt", "--key-file", "@zkey", "@zlink"},
                   2,
                   "drenvik-cli: key file '@zkey' and '@zlink' are the same file",
-                  false},
-        ErrorCase{"KeyFileIsStandardInputByName",
-                  {"encrypt", "--key-file", "/dev/stdin"},
-                  2,
-                  "drenvik-cli: key file '/dev/stdin' and standard input are the same file",
-                  false},
-        ErrorCase{"InputIsStandardInputByName",
-                  {"encrypt", "--key-file", "-", "/dev/stdin"},
-                  2,
-                  "drenvik-cli: standard input and '/dev/stdin' are the same file",
                   false},
         ErrorCase{"StandardOutputIsInput",
                   {"encrypt", "--key-file", "@zkey", "@message"},
@@ -434,6 +413,39 @@ INSTANTIATE_TEST_SUITE_P(
                   "@zlink"}),
     [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
 
+#ifndef _WIN32
+// Files that only POSIX has, or names that Windows refuses.
+INSTANTIATE_TEST_SUITE_P(
+    Devices, ProgramErrorsTest,
+    testing::Values(
+        ErrorCase{"LineOverLimitInFileNamedWithNewlineAndEscape",
+                  {"encrypt", "--key-file", "@abcd", "--max-line", "4", "@odd\nname\x1B]0;x\a"},
+                  1,
+                  "drenvik-cli: line 1 of '@odd\\nname\\x1B]0;x\\a' is longer than 4 bytes",
+                  false},
+        ErrorCase{"KeyOverLimit",
+                  {"encrypt", "--key-file", "/dev/zero", "--max-line=1K"},
+                  1,
+                  "drenvik-cli: line 1 of key file '/dev/zero' is longer than 1 KiB",
+                  false},
+        ErrorCase{"EndlessInputOverDefaultLimit",
+                  {"encrypt", "--key-file", "@zkey", "/dev/zero"},
+                  1,
+                  "drenvik-cli: line 1 of '/dev/zero' is longer than 256 MiB",
+                  false},
+        ErrorCase{"KeyFileIsStandardInputByName",
+                  {"encrypt", "--key-file", "/dev/stdin"},
+                  2,
+                  "drenvik-cli: key file '/dev/stdin' and standard input are the same file",
+                  false},
+        ErrorCase{"InputIsStandardInputByName",
+                  {"encrypt", "--key-file", "-", "/dev/stdin"},
+                  2,
+                  "drenvik-cli: standard input and '/dev/stdin' are the same file",
+                  false}),
+    [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
+#endif
+
 // The error table feeds a non-empty line on standard input, so this one has its own input.
 TEST_F(ProgramTest, EmptyFirstLineOnStandardInputIsAnEmptyKey) {
     const Outcome outcome = Run({"encrypt", "--key-file", "-", "@message"}, "\nABCDE\n");
@@ -442,6 +454,7 @@ TEST_F(ProgramTest, EmptyFirstLineOnStandardInputIsAnEmptyKey) {
     EXPECT_EQ(outcome.out, "");
 }
 
+#ifndef _WIN32
 // Opening a named pipe waits for a writer; the test holds one open so that neither open waits.
 TEST_F(ProgramTest, NamedPipeGivenTwiceIsOneFile) {
     const std::filesystem::path fifo = dir_ / "fifo";
@@ -455,7 +468,9 @@ TEST_F(ProgramTest, NamedPipeGivenTwiceIsOneFile) {
               Resolve("drenvik-cli: key file '@fifo' and '@fifo' are the same file\n"));
     EXPECT_EQ(outcome.out, "");
 }
+#endif
 
+#ifndef _WIN32
 struct EarlyEndCase {
     const char* name;
     std::vector<std::string> args;
@@ -536,6 +551,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "IGOPT\n",
                      "drenvik-cli: out of memory while handling line 2 of '@accents'\n"}),
     [](const testing::TestParamInfo<EarlyEndCase>& row) { return row.param.name; });
+#endif
 
 TEST_F(ProgramTest, HelpAndVersionGoToStandardOutput) {
     const Outcome help = Run({"--help"}, "");
@@ -554,6 +570,7 @@ TEST_F(ProgramTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(version.err, "");
 }
 
+#ifndef _WIN32
 struct FullCase {
     const char* name;
     std::vector<std::string> args;
@@ -722,6 +739,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminalCase{"CtrlC", "AB\x03", 128 + SIGINT, "Key: \r\n"},
                     TerminalCase{"CtrlD", "\x04", 2, "Key: \r\ndrenvik-cli: the key is empty\r\n"}),
     [](const testing::TestParamInfo<TerminalCase>& row) { return row.param.name; });
+#endif
 
 TEST_F(ProgramTest, HandlesA50MegabyteLine) {
     // One character outside ASCII in the middle sends the whole line through the decoder, and
