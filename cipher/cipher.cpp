@@ -43,9 +43,13 @@ std::string PrepareText(std::string_view text) {
     return prepared;
 }
 
+std::string_view MessagePadding(std::size_t length) {
+    return std::string_view("XXXX").substr(0, ShortOfBlock(length));
+}
+
 std::string PadMessage(std::string_view text) {
     std::string padded(text);
-    padded.append(ShortOfBlock(text.size()), 'X');
+    padded += MessagePadding(text.size());
     return padded;
 }
 
