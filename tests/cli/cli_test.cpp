@@ -3,6 +3,7 @@
 #include "inputs.h"
 #include "lines.h"
 #include "output.h"
+#include "platform.h"
 #include "reports.h"
 #include "text.h"
 
@@ -209,13 +210,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LimitCase>& row) { return row.param.name; });
 
 TEST(LineReader, ReportsReadErrorInsteadOfEndOfInput) {
-    const FileHandle directory(std::fopen(".", "r"));
-    ASSERT_NE(directory, nullptr);
-    LineReader reader(fileno(directory.get()), kDefaultMaxLine);
+    // Opened as the program opens its files: the C library will not open a folder on Windows.
+    const int directory = drenvik::cli::platform::OpenForReading(".");
+    ASSERT_GE(directory, 0);
+    LineReader reader(directory, kDefaultMaxLine);
     EXPECT_EQ(reader.Next(), std::nullopt);
     EXPECT_EQ(reader.Status(), LineReader::State::ReadError);
     EXPECT_EQ(reader.Error(), EISDIR);
     EXPECT_EQ(reader.LineNumber(), 1U);
+    drenvik::cli::platform::Close(directory);
 }
 
 struct FollowsCase {

@@ -67,7 +67,9 @@ protected:
         Write("nonletterkey", "AB1DE\n");
         Write("noletterkey", "12 3\n");
         Write("message", "hello\nworld");
+#ifndef _WIN32
         Write("odd\nname\x1B]0;x\a", "hello\n");
+#endif
         std::filesystem::create_hard_link(dir_ / "zkey", dir_ / "zlink");
     }
 };
