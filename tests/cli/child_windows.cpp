@@ -167,8 +167,8 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::string& inpu
         AppendQuoted(line, Wide(arg));
     }
     PROCESS_INFORMATION process{};
-    // A console of its own stands in for the terminal a shell would give, as a POSIX run has
-    // none on pipes either; stops are sent to its process group.
+    // No console, as a run on pipes has no terminal on POSIX; a process group of its own, as a
+    // shell's job has.
     if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
                        CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW, nullptr, nullptr, &startup,
                        &process) == 0) {

@@ -71,6 +71,7 @@ protected:
         Write("odd\nname\x1B]0;x\a", "hello\n");
 #endif
         std::filesystem::create_hard_link(dir_ / "zkey", dir_ / "zlink");
+        Write("cl\xC3\xA9-\xF0\x9F\x94\x91", "ABCDE\n");
     }
 };
 
@@ -448,6 +449,77 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
 #endif
 
+#ifdef _WIN32
+// Names Windows takes for one file, its devices, and names outside ASCII through the wide command
+// line. "~" stands for the folder as a \\?\ path, which takes backslashes only.
+class WindowsNamesTest : public ProgramErrorsTest {
+protected:
+    static std::string Long(const std::string& text, bool quoted) {
+        std::string folder = quoted ? R"(\\\\?\\)" : R"(\\?\)";
+        for (const char c : Resolve("@")) {
+            folder += c != '/' ? std::string(1, c) : quoted ? R"(\\)" : R"(\)";
+        }
+        std::string out;
+        for (const char c : text) {
+            out += c == '~' ? folder : std::string(1, c);
+        }
+        return out;
+    }
+};
+
+TEST_P(WindowsNamesTest, ExitsWithOneErrorLineAndNoOutput) {
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args) {
+        arg = Long(arg, false);
+    }
+    const Outcome outcome = Run(args, "hello\n", {.stdoutPath = GetParam().stdoutPath});
+    EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+    EXPECT_EQ(FirstLine(outcome.err), Long(Resolve(GetParam().firstErrorLine), true));
+    EXPECT_EQ(outcome.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsNamesTest,
+    testing::Values(
+        ErrorCase{"InputInOtherCase",
+                  {"encrypt", "--key-file", "@zkey", "@ZKEY"},
+                  2,
+                  "drenvik-cli: key file '@zkey' and '@ZKEY' are the same file",
+                  false},
+        ErrorCase{"InputByLongPath",
+                  {"encrypt", "--key-file", "@zkey", "~zkey"},
+                  2,
+                  "drenvik-cli: key file '@zkey' and '~zkey' are the same file",
+                  false},
+        ErrorCase{"StandardOutputIsKeyFileByLongPath",
+                  {"encrypt", "--key-file", "~zlink"},
+                  2,
+                  "drenvik-cli: standard output and key file '~zlink' are the same file",
+                  false,
+                  "@zkey"},
+        ErrorCase{"NonAsciiNamesOfOneFile",
+                  {"decrypt", "--key-file", "@cl\xC3\xA9-\xF0\x9F\x94\x91",
+                   "@CL\xC3\xA9-\xF0\x9F\x94\x91"},
+                  2,
+                  "drenvik-cli: key file '@cl\xC3\xA9-\xF0\x9F\x94\x91' and "
+                  "'@CL\xC3\xA9-\xF0\x9F\x94\x91' are the same file",
+                  false},
+        ErrorCase{"NonAsciiNameMissing",
+                  {"encrypt", "--key-file", "@zkey", "@\xD0\xBD\xD0\xB5\xD1\x82"},
+                  1,
+                  "drenvik-cli: cannot open '@\xD0\xBD\xD0\xB5\xD1\x82': No such file or directory",
+                  false},
+        // A device may play any number of roles, as /dev/null does.
+        ErrorCase{"NulAsKeyAndInput",
+                  {"encrypt", "--key-file", "NUL", "NUL"},
+                  2,
+                  "drenvik-cli: the key is empty",
+                  false},
+        ErrorCase{
+            "NulAsInputAndOutput", {"encrypt", "--key-file", "@zkey", "NUL"}, 0, "", false, "NUL"}),
+    [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
+#endif
+
 // The error table feeds a non-empty line on standard input, so this one has its own input.
 TEST_F(ProgramTest, EmptyFirstLineOnStandardInputIsAnEmptyKey) {
     const Outcome outcome = Run({"encrypt", "--key-file", "-", "@message"}, "\nABCDE\n");
@@ -572,6 +644,23 @@ TEST_F(ProgramTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(version.err, "");
 }
 
+#ifdef _WIN32
+constexpr int kEndedByBrokenPipe = 128 + 13; // as a POSIX shell shows SIGPIPE
+#else
+constexpr int kEndedByBrokenPipe = 128 + SIGPIPE;
+#endif
+
+// Like cat, the program ends quietly once nobody reads its output.
+TEST_F(ProgramTest, EndsQuietlyWhenOutputIsClosed) {
+    std::string lines;
+    for (int i = 0; i < 20000; ++i) {
+        lines += "attack at dawn\n";
+    }
+    const Outcome outcome = Run(kEncryptZ, lines, {.closeOutput = true});
+    EXPECT_EQ(outcome.exitCode, kEndedByBrokenPipe);
+    EXPECT_EQ(outcome.err, "");
+}
+
 #ifndef _WIN32
 struct FullCase {
     const char* name;
@@ -595,17 +684,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FullCase{"Encrypt", kEncryptZ}, FullCase{"Decrypt", kDecryptZ},
                     FullCase{"Help", {"--help"}}, FullCase{"Version", {"--version"}}),
     [](const testing::TestParamInfo<FullCase>& row) { return row.param.name; });
-
-// Like cat, the program ends quietly once nobody reads its output.
-TEST_F(ProgramTest, EndsQuietlyWhenOutputIsClosed) {
-    std::string lines;
-    for (int i = 0; i < 20000; ++i) {
-        lines += "attack at dawn\n";
-    }
-    const Outcome outcome = Run(kEncryptZ, lines, {.closeOutput = true});
-    EXPECT_EQ(outcome.exitCode, 128 + SIGPIPE);
-    EXPECT_EQ(outcome.err, "");
-}
 
 struct SignalCase {
     const char* name;
