@@ -152,8 +152,10 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::string& inpu
     startup.dwFlags = STARTF_USESTDHANDLES;
     std::array<HANDLE, 3> streams{in[0].Get(), file.Get() != nullptr ? file.Get() : out[1].Get(),
                                   err[1].Get()};
+    // A closed stream is an invalid handle: for a null one Wine puts in the streams it was
+    // started with.
     for (const int fd : launch.closed) {
-        streams.at(static_cast<std::size_t>(fd)) = nullptr;
+        streams.at(static_cast<std::size_t>(fd)) = INVALID_HANDLE_VALUE;
     }
     startup.hStdInput = streams[0];
     startup.hStdOutput = streams[1];

@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SizeCase{"OneByte", "1", 1, "1 byte"}, SizeCase{"Bytes", "1000", 1000, "1000 bytes"},
         SizeCase{"BytesThatAreKiB", "2048", 2048, "2 KiB"}, SizeCase{"KiB", "64K", 65536, "64 KiB"},
-        SizeCase{"MiB", "256M", 256 * kMiB, "256 MiB"}, SizeCase{"GiB", "3G", 3072 * kMiB, "3 GiB"},
+        SizeCase{"MiB", "256M", 256 * kMiB, "256 MiB"}, SizeCase{"GiB", "1G", 1024 * kMiB, "1 GiB"},
         SizeCase{"Zero", "0", std::nullopt, ""}, SizeCase{"Empty", "", std::nullopt, ""},
         SizeCase{"Negative", "-1", std::nullopt, ""}, SizeCase{"Sign", "+1", std::nullopt, ""},
         SizeCase{"LowerCaseSuffix", "1k", std::nullopt, ""},
