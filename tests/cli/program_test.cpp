@@ -395,17 +395,17 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"KeyFileIsInput",
                   {"encrypt", "--key-file", "@zkey", "@zkey"},
                   2,
-                  "drenvik-cli: key file '@zkey' and '@zkey' are the same file",
+                  "drenvik-cli: key file '@zkey' and input '@zkey' are the same file",
                   false},
         ErrorCase{"KeyFileIsHardLinkOfInput",
                   {"decrypt", "--key-file", "@zkey", "@zlink"},
                   2,
-                  "drenvik-cli: key file '@zkey' and '@zlink' are the same file",
+                  "drenvik-cli: key file '@zkey' and input '@zlink' are the same file",
                   false},
         ErrorCase{"StandardOutputIsInput",
                   {"encrypt", "--key-file", "@zkey", "@message"},
                   2,
-                  "drenvik-cli: standard output and '@message' are the same file",
+                  "drenvik-cli: standard output and input '@message' are the same file",
                   false,
                   "@message"},
         ErrorCase{"StandardOutputIsKeyFile",
@@ -444,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"InputIsStandardInputByName",
                   {"encrypt", "--key-file", "-", "/dev/stdin"},
                   2,
-                  "drenvik-cli: standard input and '/dev/stdin' are the same file",
+                  "drenvik-cli: standard input and input '/dev/stdin' are the same file",
                   false}),
     [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
 #endif
@@ -484,12 +484,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"InputInOtherCase",
                   {"encrypt", "--key-file", "@zkey", "@ZKEY"},
                   2,
-                  "drenvik-cli: key file '@zkey' and '@ZKEY' are the same file",
+                  "drenvik-cli: key file '@zkey' and input '@ZKEY' are the same file",
                   false},
         ErrorCase{"InputByLongPath",
                   {"encrypt", "--key-file", "@zkey", "~zkey"},
                   2,
-                  "drenvik-cli: key file '@zkey' and '~zkey' are the same file",
+                  "drenvik-cli: key file '@zkey' and input '~zkey' are the same file",
                   false},
         ErrorCase{"StandardOutputIsKeyFileByLongPath",
                   {"encrypt", "--key-file", "~zlink"},
@@ -501,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"decrypt", "--key-file", "@cl\xC3\xA9-\xF0\x9F\x94\x91",
                    "@CL\xC3\xA9-\xF0\x9F\x94\x91"},
                   2,
-                  "drenvik-cli: key file '@cl\xC3\xA9-\xF0\x9F\x94\x91' and "
+                  "drenvik-cli: key file '@cl\xC3\xA9-\xF0\x9F\x94\x91' and input "
                   "'@CL\xC3\xA9-\xF0\x9F\x94\x91' are the same file",
                   false},
         ErrorCase{"NonAsciiNameMissing",
@@ -539,7 +539,7 @@ TEST_F(ProgramTest, NamedPipeGivenTwiceIsOneFile) {
     close(writer);
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(outcome.err,
-              Resolve("drenvik-cli: key file '@fifo' and '@fifo' are the same file\n"));
+              Resolve("drenvik-cli: key file '@fifo' and input '@fifo' are the same file\n"));
     EXPECT_EQ(outcome.out, "");
 }
 #endif
