@@ -17,7 +17,9 @@ printf '#!/bin/sh\nexec wine %q "$@"\n' "$windows" >"$work/windows/bin/drenvik-c
 chmod +x "$work/windows/bin/drenvik-cli"
 # Standard output appended to a file, as each system's own shell opens it: under Wine a file that
 # a Linux shell opened has no volume serial, so Windows' cmd opens it, as on Windows.
+# shellcheck disable=SC2016 # expanded by the shell that runs a row
 echo 'append_out() { local file=$1; shift; "$@" >>"$file"; }' >"$work/linux/bin/functions"
+# shellcheck disable=SC2016
 printf 'append_out() { local file=$1; shift 2; wine cmd /c %q "$@" ">>" "$file"; }\n' \
   "$(wine winepath -w "$windows" 2>/dev/null)" >"$work/windows/bin/functions"
 

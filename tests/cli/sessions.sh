@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by examples.sh and differential.sh: the typed sessions ("$ command" lines, each followed
 # by what it writes) that the README, the man page and --help show, one file each.
 #   extract_sessions DRENVIK_CLI README.md drenvik-cli.h2m WORKDIR
