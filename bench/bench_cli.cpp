@@ -46,6 +46,7 @@ Sample RunOnce(const std::vector<std::string>& args, const std::string& input) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> strings = args;
     std::vector<char*> argv;
+    argv.reserve(strings.size() + 1);
     for (std::string& arg : strings) {
         argv.push_back(arg.data());
     }
