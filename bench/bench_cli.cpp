@@ -4,6 +4,8 @@
 //   peak resident memory on one 50 MB letters-only line with a key as long, over the line's size
 //                                                                                  <= 3.5
 //   wall time on one 64 MB letters-only line, drenvik-cli / reference (medians)   <= 1.15
+//   wall time of --show-work and of --check on 10,000 empty lines with a 2.5 MB key, each over
+//   the plain mode's on the same input                                           <= 2
 // The two programs run in turn, the order swapped each round, on inputs in the page cache and
 // with the output going to /dev/null. CPU time (user + system) is printed too: on a loaded
 // machine it is the steadier figure.
@@ -161,6 +163,31 @@ int main() {
             }
         }
     }
+
+    // Each mode on many empty lines with a long key: the line's cost, not the key's.
+    constexpr std::size_t kEmptyLines = 10'000;
+    WriteLetters(dir / "key2m", 2'500'000, 5);
+    {
+        std::FILE* lines = std::fopen((dir / "empty").c_str(), "w");
+        for (std::size_t i = 0; i < kEmptyLines; ++i) {
+            std::fputc('\n', lines);
+        }
+        std::fclose(lines);
+    }
+    std::filesystem::copy_file(dir / "empty", dir / "hand");
+    const std::string key2m = (dir / "key2m").string();
+    const std::string empty = (dir / "empty").string();
+    const std::vector<std::vector<std::string>> modes{
+        {program, "encrypt", "--key-file", key2m},
+        {program, "encrypt", "--key-file", key2m, "--show-work"},
+        {program, "encrypt", "--key-file", key2m, "--check", (dir / "hand").string()}};
+    std::vector<std::vector<double>> modeWall(modes.size());
+    constexpr int kModeRounds = 7;
+    for (int round = 0; round < kModeRounds; ++round) {
+        for (std::size_t m = 0; m < modes.size(); ++m) {
+            modeWall[m].push_back(RunOnce(modes[m], empty).wallSeconds);
+        }
+    }
     std::filesystem::remove_all(dir);
 
     const double line50 = static_cast<double>(kMemoryLine);
@@ -181,5 +208,14 @@ int main() {
     Verdict("wall time drenvik-cli / reference, 64 MB line", wallRatio, "<=", 1.15,
             wallRatio <= 1.15);
     std::printf("%-55s %6.2f\n", "  CPU time drenvik-cli / reference", cpuRatio);
+    const double plain = Median(modeWall[0]);
+    std::printf("  10,000 empty lines, 2.5 MB key: plain %.1f ms, --show-work %.1f ms, --check "
+                "%.1f ms\n",
+                plain * 1e3, Median(modeWall[1]) * 1e3, Median(modeWall[2]) * 1e3);
+    const double showWork = Median(modeWall[1]) / plain;
+    const double check = Median(modeWall[2]) / plain;
+    Verdict("wall time --show-work / plain, empty lines, long key", showWork, "<=", 2.0,
+            showWork <= 2.0);
+    Verdict("wall time --check / plain, empty lines, long key", check, "<=", 2.0, check <= 2.0);
     return 0;
 }

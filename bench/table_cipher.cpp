@@ -14,12 +14,8 @@ namespace drenvik::bench {
 
 namespace {
 
-constexpr std::size_t kBlock = 5;
+constexpr std::size_t kBlock = kGroupSize;
 constexpr std::size_t kChunk = 4000; // positions; a multiple of five
-
-std::size_t ShortOfBlock(std::size_t length) {
-    return (kBlock - length % kBlock) % kBlock;
-}
 
 constexpr char LowerCase(char capital) {
     return static_cast<char>(capital + 0x20);
@@ -99,8 +95,8 @@ char KeyAt(const Positions& p, std::size_t k) {
 Positions Prepare(std::string_view text, std::string_view key, bool padText,
                   std::string& textStorage, std::string& keyStorage) {
     Positions p{WithoutSpaces(text, textStorage), WithoutSpaces(key, keyStorage), 0, 0};
-    p.paddedText = p.text.size() + (padText ? ShortOfBlock(p.text.size()) : 0);
-    p.paddedKey = p.key.size() + std::min(ShortOfBlock(p.key.size()), p.key.size());
+    p.paddedText = padText ? PaddedMessageLength(p.text.size()) : p.text.size();
+    p.paddedKey = PaddedKeystreamLength(p.key.size());
     return p;
 }
 

@@ -1,4 +1,5 @@
-#include "drenvik/cli.h"
+#include "arguments.h"
+
 #include "quoted.h"
 
 #include <charconv>
@@ -72,7 +73,7 @@ public:
             return std::nullopt;
         }
         if (IsOption(arg, kKeyFileOption)) {
-            return KeyFile(OptionValue(args, i, kKeyFileOption));
+            return FileOption(kKeyFileOption, OptionValue(args, i, kKeyFileOption), keyFile_);
         }
         if (IsOption(arg, kMaxLineOption)) {
             return MaxLine(OptionValue(args, i, kMaxLineOption));
@@ -82,7 +83,7 @@ public:
             return std::nullopt;
         }
         if (IsOption(arg, kCheckOption)) {
-            return HandFile(OptionValue(args, i, kCheckOption));
+            return FileOption(kCheckOption, OptionValue(args, i, kCheckOption), handFile_);
         }
         if (IsKeyOnCommandLine(arg)) {
             return UsageError{"the key is never taken from the command line; use --key-file"};
@@ -111,15 +112,16 @@ public:
         if (!keyFile_) {
             return UsageError{"no --key-file given"};
         }
-        Options options{*direction_, *keyFile_, input_.value_or(std::string(kStandardInput)),
-                        maxLine_,    quiet_,    strict_,
-                        showWork_,   handFile_};
-        if (options.showWork && options.handFile) {
+        const std::optional<OutputMode> mode = Mode();
+        if (!mode) {
             return UsageError{"options '--show-work' and '--check' cannot be used together"};
         }
+        const Options options{*direction_, *keyFile_, input_.value_or(std::string(kStandardInput)),
+                              maxLine_,    quiet_,    strict_,
+                              *mode};
         // Two readers on one stream would each take lines meant for the other.
         const bool keyFromStandardInput = options.keyFile == kStandardInput;
-        const bool handFromStandardInput = options.handFile == kStandardInput;
+        const bool handFromStandardInput = HandFileOf(options.mode) == kStandardInput;
         if (keyFromStandardInput && options.input == kStandardInput) {
             return UsageError{"the key and the input cannot both come from standard input"};
         }
@@ -133,15 +135,29 @@ public:
     }
 
 private:
-    std::optional<Request> KeyFile(std::optional<std::string_view> value) {
+    // Names no option more than once: a second key file or hand file is a mistake, not a choice.
+    static std::optional<Request> FileOption(std::string_view name,
+                                             std::optional<std::string_view> value,
+                                             std::optional<std::string>& file) {
         if (!value || value->empty()) {
-            return UsageError{"option '--key-file' needs a file name"};
+            return UsageError{"option " + Quoted(name) + " needs a file name"};
         }
-        if (keyFile_) {
-            return UsageError{"option '--key-file' given more than once"};
+        if (file) {
+            return UsageError{"option " + Quoted(name) + " given more than once"};
         }
-        keyFile_ = std::string(*value);
+        file = std::string(*value);
         return std::nullopt;
+    }
+
+    // None for a combination not (yet) offered.
+    [[nodiscard]] std::optional<OutputMode> Mode() const {
+        if (showWork_ && handFile_) {
+            return std::nullopt;
+        }
+        if (handFile_) {
+            return CheckAgainst{*handFile_};
+        }
+        return showWork_ ? OutputMode{ShowWork{}} : OutputMode{ResultLines{}};
     }
 
     std::optional<Request> MaxLine(std::optional<std::string_view> value) {
@@ -154,17 +170,6 @@ private:
                               Quoted(*value)};
         }
         maxLine_ = *size;
-        return std::nullopt;
-    }
-
-    std::optional<Request> HandFile(std::optional<std::string_view> value) {
-        if (!value || value->empty()) {
-            return UsageError{"option '--check' needs a file name"};
-        }
-        if (handFile_) {
-            return UsageError{"option '--check' given more than once"};
-        }
-        handFile_ = std::string(*value);
         return std::nullopt;
     }
 
@@ -182,7 +187,23 @@ constexpr std::size_t kKiB = 1024;
 constexpr std::size_t kMiB = kKiB * 1024;
 constexpr std::size_t kGiB = kMiB * 1024;
 
+constexpr std::string_view kUsage =
+    "Usage: drenvik-cli encrypt --key-file KEYFILE [OPTION]... [INPUT]\n"
+    "  or:  drenvik-cli decrypt --key-file KEYFILE [OPTION]... [INPUT]\n"
+    "  or:  drenvik-cli --help | --version\n";
+
 } // namespace
+
+std::optional<std::string_view> HandFileOf(const OutputMode& mode) {
+    if (const auto* check = std::get_if<CheckAgainst>(&mode)) {
+        return check->handFile;
+    }
+    return std::nullopt;
+}
+
+std::string_view UsageText() {
+    return kUsage;
+}
 
 Request ParseArguments(std::span<const std::string_view> args) {
     Parser parser;
@@ -240,16 +261,14 @@ std::string DescribeSize(std::size_t bytes) {
 }
 
 std::string HelpText() {
-    return R"(Usage: drenvik-cli encrypt --key-file KEYFILE [OPTION]... [INPUT]
-  or:  drenvik-cli decrypt --key-file KEYFILE [OPTION]... [INPUT]
-  or:  drenvik-cli --help | --version
-Encipher or decipher each line of INPUT with the keystream in KEYFILE.
+    return std::string(kUsage) +
+           R"(Encipher or decipher each line of INPUT with the keystream in KEYFILE.
 
 Every line of INPUT is one message, handled as the Drenvik window handles the
 text in Message with the keystream in Key. One result line is written to
 standard output for each input line, in order; an empty line gives an empty
-line. Lines end at "\n"; one "\r" before it is dropped, and so is a UTF-8 byte
-order mark at the very start of INPUT or KEYFILE. INPUT is read from standard
+line. Lines end at "\n"; one "\r" before it or at the very end of the file is
+dropped, and so is a UTF-8 byte order mark at the very start of INPUT or KEYFILE. INPUT is read from standard
 input when it is absent or "-". A line longer than the limit (--max-line) ends
 the run with an error, after the results of the lines before it.
 

@@ -1,6 +1,7 @@
 #include "drenvik/cipher.h"
-#include "drenvik/cli.h"
 #include "drenvik/worksheet.h"
+#include "quoted.h"
+#include "reports.h"
 
 #include <functional>
 #include <string>
@@ -8,19 +9,11 @@
 namespace drenvik::cli {
 namespace {
 
-std::string Counted(std::size_t count, std::string_view singular) {
-    std::string text = std::to_string(count) + " " + std::string(singular);
-    if (count != 1) {
-        text += 's';
-    }
-    return text;
-}
-
 // Where the letter stands in the result as printed: groups of five, or one run of letters.
 std::string Where(Direction direction, std::size_t index) {
     if (direction == Direction::Encrypt) {
-        return "group " + std::to_string(index / 5 + 1) + ", letter " +
-               std::to_string(index % 5 + 1);
+        return "group " + std::to_string(index / kGroupSize + 1) + ", letter " +
+               std::to_string(index % kGroupSize + 1);
     }
     return "letter " + std::to_string(index + 1);
 }
@@ -53,16 +46,16 @@ std::string Sum(Direction direction, const WorkPosition& p) {
 
 } // namespace
 
-std::optional<bool> CheckLine(Direction direction, std::size_t number, std::string_view line,
-                              std::string_view key, std::optional<std::string_view> hand,
+std::optional<bool> CheckLine(Direction direction, std::size_t number, const Line& line,
+                              std::string_view keyText, std::optional<std::string_view> hand,
                               const std::function<bool(std::string_view)>& report) {
     const std::string head = "line " + std::to_string(number) + ": ";
     if (!hand) {
         return report(head + "nothing to check against\n") ? std::optional(false) : std::nullopt;
     }
-    const std::string text = TextFromUtf8(line);
-    const Worksheet sheet = direction == Direction::Encrypt ? Worksheet::Encrypt(text, key)
-                                                            : Worksheet::Decrypt(text, key);
+    const Worksheet sheet = direction == Direction::Encrypt
+                                ? Worksheet::Encrypt(line.Text(), keyText)
+                                : Worksheet::Decrypt(line.Text(), keyText);
     const std::string wrote = PrepareText(TextFromUtf8(*hand));
 
     // The count comes first, so the positions are gone through twice: once to count the slips,
@@ -84,7 +77,7 @@ std::optional<bool> CheckLine(Direction direction, std::size_t number, std::stri
     }
 
     constexpr std::size_t kBatch = std::size_t{64} << 10;
-    std::string details = head + Counted(slips, "slip") + "\n";
+    std::string details = head + Counted(slips, "slip", "slips") + "\n";
     letters = 0;
     for (std::size_t k = 0; k < sheet.Size(); ++k) {
         const WorkPosition p = sheet.At(k);
@@ -105,7 +98,7 @@ std::optional<bool> CheckLine(Direction direction, std::size_t number, std::stri
         ++letters;
     }
     if (wrote.size() != letters) {
-        details += "  you wrote " + Counted(wrote.size(), "letter") + ", it has " +
+        details += "  you wrote " + Counted(wrote.size(), "letter", "letters") + ", it has " +
                    std::to_string(letters) + "\n";
     }
     if (!details.empty() && !report(details)) {
@@ -114,13 +107,14 @@ std::optional<bool> CheckLine(Direction direction, std::size_t number, std::stri
     return false;
 }
 
-LineCheck CheckLine(Direction direction, std::size_t number, std::string_view line,
-                    std::string_view key, std::optional<std::string_view> hand) {
+LineCheck CheckLine(Direction direction, std::size_t number, const Line& line,
+                    std::string_view keyText, std::optional<std::string_view> hand) {
     LineCheck check{false, {}};
-    check.agrees = *CheckLine(direction, number, line, key, hand, [&check](std::string_view part) {
-        check.report += part;
-        return true;
-    });
+    check.agrees =
+        *CheckLine(direction, number, line, keyText, hand, [&check](std::string_view part) {
+            check.report += part;
+            return true;
+        });
     return check;
 }
 

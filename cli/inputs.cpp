@@ -1,5 +1,7 @@
 #include "inputs.h"
 
+#include "arguments.h"
+#include "drenvik/cli.h"
 #include "quoted.h"
 
 #include <cerrno>
@@ -12,25 +14,23 @@
 namespace drenvik::cli {
 namespace {
 
-struct FileId {
-    dev_t device;
-    ino_t inode;
-    bool regular;
-};
-
-bool Same(const FileId& one, const FileId& other) {
-    return one.device == other.device && one.inode == other.inode;
-}
-
-std::optional<FileId> IdOf(int fd) {
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        return std::nullopt;
+FileId::Kind KindOf(int fd, mode_t mode) {
+    if (S_ISREG(mode)) {
+        return FileId::Kind::Regular;
     }
-    return FileId{info.st_dev, info.st_ino, S_ISREG(info.st_mode)};
+    if (S_ISFIFO(mode)) {
+        return FileId::Kind::Fifo;
+    }
+    if (S_ISSOCK(mode)) {
+        return FileId::Kind::Socket;
+    }
+    if (S_ISCHR(mode)) {
+        return isatty(fd) == 1 ? FileId::Kind::Terminal : FileId::Kind::Device;
+    }
+    return FileId::Kind::Other;
 }
 
-Failure SameFile(std::string_view one, std::string_view other) {
+Failure TwoRoles(std::string_view one, std::string_view other) {
     return {kExitUsage, std::string(one) + " and " + std::string(other) + " are the same file"};
 }
 
@@ -38,6 +38,17 @@ Failure SameFile(std::string_view one, std::string_view other) {
 
 std::string Reason(int error) {
     return std::system_category().message(error);
+}
+
+void ReserveStandardStreams() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // Open for the other direction, so that reading or writing it fails with EBADF. The
+            // lowest free number is fd, as the ones below it are open by now.
+            // NOLINTNEXTLINE(android-cloexec-open): it stands in for a stream that is inherited
+            static_cast<void>(open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY));
+        }
+    }
 }
 
 NamedInput::NamedInput(std::string_view path, std::string_view role, int standardInput)
@@ -76,23 +87,39 @@ Failure NamedInput::ReadFailure(const LineReader& reader, std::size_t maxLine) c
     }
 }
 
+std::optional<FileId> IdOf(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        return std::nullopt;
+    }
+    return FileId{info.st_dev, info.st_ino, KindOf(fd, info.st_mode)};
+}
+
+bool SameFile(const FileId& one, const FileId& other) {
+    return one.device == other.device && one.inode == other.inode;
+}
+
 std::optional<Failure> CheckRoles(std::span<const NamedInput* const> inputs, int standardOutput) {
+    const auto inTwoRoles = [](const std::optional<FileId>& one,
+                               const std::optional<FileId>& other) {
+        return one && other && one->kind != FileId::Kind::Device && SameFile(*one, *other);
+    };
     std::vector<std::optional<FileId>> ids;
     for (const NamedInput* input : inputs) {
         ids.push_back(IdOf(input->Fd()));
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         for (std::size_t j = i + 1; j < inputs.size(); ++j) {
-            if (ids[i] && ids[j] && Same(*ids[i], *ids[j])) {
-                return SameFile(inputs[i]->Name(), inputs[j]->Name());
+            if (inTwoRoles(ids[i], ids[j])) {
+                return TwoRoles(inputs[i]->Name(), inputs[j]->Name());
             }
         }
     }
     const std::optional<FileId> out = IdOf(standardOutput);
-    if (out && out->regular) {
+    if (out && out->kind != FileId::Kind::Terminal) {
         for (std::size_t i = 0; i < inputs.size(); ++i) {
-            if (ids[i] && Same(*ids[i], *out)) {
-                return SameFile("standard output", inputs[i]->Name());
+            if (inTwoRoles(ids[i], out)) {
+                return TwoRoles("standard output", inputs[i]->Name());
             }
         }
     }

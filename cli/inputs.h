@@ -1,12 +1,14 @@
+// The files a run reads, opened by name or taken from standard input, and the rule that one file
+// plays one role.
 #pragma once
 
-#include "drenvik/cli.h"
+#include "lines.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace drenvik::cli {
 
@@ -18,6 +20,11 @@ struct Failure {
 
 // The text for errno.
 std::string Reason(int error);
+
+// Before anything is opened: a standard stream that was closed gets a stand-in that refuses to
+// be used, so that no file opened later takes its number, and using it is an error as it would
+// have been.
+void ReserveStandardStreams();
 
 // A file the program reads lines from, named on the command line: a file opened here, or
 // standard input for "-". What it reads goes through a LineReader, with the same line ends, byte
@@ -50,9 +57,24 @@ private:
     int owned_ = -1;
 };
 
+// What an open file is, as far as the one-role rule asks.
+struct FileId {
+    enum class Kind { Regular, Fifo, Socket, Terminal, Device, Other };
+
+    std::uint64_t device;
+    std::uint64_t inode;
+    Kind kind;
+};
+std::optional<FileId> IdOf(int fd);
+
+// The same file: the same inode on the same file system (inode numbers repeat across them).
+bool SameFile(const FileId& one, const FileId& other);
+
 // One file in two roles goes wrong quietly: the key read as a message and sent along, messages
-// swallowed as keystream, output read back as input for ever. So the inputs, once open, must be
-// distinct files, and standard output a regular file that none of them is.
+// swallowed as keystream, output read back as input for ever (a regular file, a FIFO, a socket).
+// So the inputs, once open, must be distinct files, and standard output none of them. A device
+// such as /dev/null gives back nothing of what it is given, so it may play any number of roles,
+// and what is written to a terminal never comes back as its input.
 std::optional<Failure> CheckRoles(std::span<const NamedInput* const> inputs, int standardOutput);
 
 } // namespace drenvik::cli

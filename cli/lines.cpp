@@ -1,15 +1,11 @@
-#include "drenvik/cipher.h"
-#include "drenvik/cli.h"
+#include "lines.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
-#include <string>
 #include <unistd.h>
-#include <utf8.h>
 
 namespace drenvik::cli {
 namespace {
@@ -28,70 +24,6 @@ bool IsBlank(char ch) {
 
 } // namespace
 
-std::string_view WithoutLineEnd(std::string_view line) {
-    if (line.ends_with('\n')) {
-        line.remove_suffix(1);
-    }
-    if (line.ends_with('\r')) {
-        line.remove_suffix(1);
-    }
-    return line;
-}
-
-bool IsAscii(std::string_view bytes) {
-    // Whole blocks without an early exit inside, so that the compiler can vectorise them.
-    constexpr std::size_t kBlock = 64;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t i = 0;
-    for (; i + kBlock <= bytes.size(); i += kBlock) {
-        unsigned char any = 0;
-        for (std::size_t j = 0; j < kBlock; ++j) {
-            any |= data[i + j];
-        }
-        if ((any & 0x80U) != 0) {
-            return false;
-        }
-    }
-    unsigned char any = 0;
-    for (; i < bytes.size(); ++i) {
-        any |= data[i];
-    }
-    return (any & 0x80U) == 0;
-}
-
-std::string TextFromUtf8(std::string_view bytes) {
-    if (IsAscii(bytes)) {
-        return std::string(bytes);
-    }
-
-    std::string valid;
-    valid.reserve(bytes.size());
-    utf8::replace_invalid(bytes.begin(), bytes.end(), std::back_inserter(valid));
-
-    // Code points go through in chunks, so a long line costs a few copies of itself and not
-    // four more bytes for each of its characters.
-    constexpr std::size_t kChunk = 4096;
-    std::string text;
-    text.reserve(valid.size());
-    std::u32string chunk;
-    chunk.reserve(kChunk);
-    for (auto it = valid.cbegin(); it != valid.cend();) {
-        chunk.push_back(static_cast<char32_t>(utf8::unchecked::next(it)));
-        if (chunk.size() == kChunk) {
-            text += TextFromCodePoints(chunk);
-            chunk.clear();
-        }
-    }
-    text += TextFromCodePoints(chunk);
-    return text;
-}
-
-std::string HandleLine(Direction direction, std::string_view line, std::string_view key) {
-    std::string decoded;
-    const std::string_view message = IsAscii(line) ? line : (decoded = TextFromUtf8(line));
-    return direction == Direction::Encrypt ? EncryptText(message, key) : DecryptText(message, key);
-}
-
 LineReader::LineReader(int fd, std::size_t maxLine) : fd_(fd), maxLine_(maxLine) {}
 
 LineReader::~LineReader() {
@@ -104,7 +36,8 @@ std::optional<std::string_view> LineReader::Next() {
             if (scanned_ < end_) {
                 return TakeLine(scanned_, scanned_ + 1); // the "\n" at scanned_
             }
-            if (begin_ == end_) {
+            const std::string_view rest(buffer_ + begin_, end_ - begin_);
+            if (rest.empty() || (lineNumber_ == 0 && rest == kByteOrderMark)) {
                 state_ = State::End;
                 return std::nullopt;
             }

@@ -1,10 +1,12 @@
 #include "output.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <utility>
 
 namespace drenvik::cli {
 namespace {
@@ -39,13 +41,23 @@ private:
 
 } // namespace
 
-bool WriteWhole(int fd, std::string_view first, std::string_view second) {
+ssize_t SystemWrite(int fd, const std::array<std::string_view, 2>& parts) {
+    std::array<iovec, 2> vectors{};
+    int count = 0;
+    for (const std::string_view part : parts) {
+        if (!part.empty()) {
+            vectors.at(static_cast<std::size_t>(count++)) =
+                iovec{const_cast<char*>(part.data()), part.size()};
+        }
+    }
+    return writev(fd, vectors.data(), count);
+}
+
+bool WriteWhole(int fd, std::string_view first, std::string_view second, const WriteSome& write) {
     const HeldSignals held;
-    std::array<iovec, 2> parts{iovec{const_cast<char*>(first.data()), first.size()},
-                               iovec{const_cast<char*>(second.data()), second.size()}};
-    std::size_t index = parts[0].iov_len == 0 ? 1 : 0;
-    while (index < parts.size() && parts[index].iov_len > 0) {
-        const ssize_t n = writev(fd, &parts[index], static_cast<int>(parts.size() - index));
+    std::array<std::string_view, 2> parts{first, second};
+    while (!parts[0].empty() || !parts[1].empty()) {
+        const ssize_t n = write(fd, parts);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -53,19 +65,16 @@ bool WriteWhole(int fd, std::string_view first, std::string_view second) {
             return false;
         }
         auto written = static_cast<std::size_t>(n);
-        while (index < parts.size() && written >= parts[index].iov_len) {
-            written -= parts[index].iov_len;
-            ++index;
-        }
-        if (index < parts.size()) {
-            parts[index].iov_base = static_cast<char*>(parts[index].iov_base) + written;
-            parts[index].iov_len -= written;
+        for (std::string_view& part : parts) {
+            const std::size_t taken = std::min(written, part.size());
+            part.remove_prefix(taken);
+            written -= taken;
         }
     }
     return true;
 }
 
-LineWriter::LineWriter(int fd) : fd_(fd) {
+LineWriter::LineWriter(int fd, WriteSome write) : fd_(fd), write_(std::move(write)) {
     buffer_.reserve(kBufferSize);
 }
 
@@ -78,7 +87,7 @@ bool LineWriter::Put(std::string_view line) {
             return false;
         }
         if (line.size() + 1 > kBufferSize) {
-            if (!WriteWhole(fd_, line, "\n")) {
+            if (!WriteWhole(fd_, line, "\n", write_)) {
                 error_ = errno;
                 return false;
             }
@@ -93,7 +102,7 @@ bool LineWriter::Flush() {
     if (error_ != 0) {
         return false;
     }
-    if (!buffer_.empty() && !WriteWhole(fd_, buffer_)) {
+    if (!buffer_.empty() && !WriteWhole(fd_, buffer_, {}, write_)) {
         error_ = errno;
         return false;
     }

@@ -1,20 +1,30 @@
+// Writing: whole lines only, whatever signal or short write comes in between.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace drenvik::cli {
+
+// Writes some of the parts, in order, from the start: the number of bytes written, or -1 with
+// errno set. The system's writev; tests give one that writes less at a time.
+using WriteSome = std::function<ssize_t(int fd, const std::array<std::string_view, 2>& parts)>;
+ssize_t SystemWrite(int fd, const std::array<std::string_view, 2>& parts);
 
 // Writes first and then second to fd, all of both, with SIGINT, SIGTERM and SIGHUP held back
 // until that is done: such a signal ends the program between two lines, never inside one. False
 // on a write error, with errno set.
-bool WriteWhole(int fd, std::string_view first, std::string_view second = {});
+bool WriteWhole(int fd, std::string_view first, std::string_view second = {},
+                const WriteSome& write = SystemWrite);
 
 // Standard output, one whole line at a time. Lines gather in a buffer that only ever holds whole
 // lines; a long line goes straight out.
 class LineWriter {
 public:
-    explicit LineWriter(int fd);
+    explicit LineWriter(int fd, WriteSome write = SystemWrite);
 
     // The line and its "\n". False once writing has failed; Error() gives the errno.
     bool Put(std::string_view line);
@@ -25,6 +35,7 @@ public:
 
 private:
     int fd_;
+    WriteSome write_;
     std::string buffer_;
     int error_ = 0;
 };

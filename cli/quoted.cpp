@@ -1,8 +1,10 @@
 #include "quoted.h"
 
+#include "text.h"
+
 #include <array>
 #include <cstdint>
-#include <utf8.h>
+#include <utility>
 
 namespace drenvik::cli {
 namespace {
@@ -52,30 +54,34 @@ std::string Quoted(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
     out += '\'';
-    const auto* it = text.begin();
-    while (it != text.end()) {
-        const auto* const invalid = utf8::find_invalid(it, text.end());
-        while (it != invalid) {
-            if (static_cast<unsigned char>(*it) < 0x80) {
-                AppendAscii(out, *it++);
-                continue;
+    while (!text.empty()) {
+        const Utf8Character ch = FirstCharacter(text);
+        const std::string_view bytes = text.substr(0, ch.size);
+        text.remove_prefix(ch.size);
+        if (!ch.codePoint) {
+            for (const char byte : bytes) {
+                out += "\\x";
+                AppendHex(out, static_cast<unsigned char>(byte), 2);
             }
-            const auto* const start = it;
-            const auto cp = static_cast<char32_t>(utf8::unchecked::next(it));
-            if (NeedsEscape(cp)) {
-                out += "\\u";
-                AppendHex(out, static_cast<std::uint32_t>(cp), 4);
-            } else {
-                out.append(start, it);
-            }
-        }
-        if (it != text.end()) {
-            out += "\\x";
-            AppendHex(out, static_cast<unsigned char>(*it++), 2);
+        } else if (*ch.codePoint < 0x80) {
+            AppendAscii(out, bytes[0]);
+        } else if (NeedsEscape(*ch.codePoint)) {
+            out += "\\u";
+            AppendHex(out, static_cast<std::uint32_t>(*ch.codePoint), 4);
+        } else {
+            out += bytes;
         }
     }
     out += '\'';
     return out;
+}
+
+char Shown(char ch) {
+    return ch >= '!' && ch <= '~' ? ch : '?';
+}
+
+std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 } // namespace drenvik::cli

@@ -1,5 +1,7 @@
+// How messages and reports show what they name: file names, characters and counts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,5 +12,11 @@ namespace drenvik::cli {
 // that reorder text or show nothing, and bytes that are not UTF-8 are written as escapes (\n,
 // \x1B, \u202E), and so are "\" and "'" themselves, so that every name reads back one way only.
 std::string Quoted(std::string_view text);
+
+// A character as worksheets and checks show it: itself when printable ASCII, else "?".
+char Shown(char ch);
+
+// "1 slip", "3 letters are": the count with the word that agrees with it.
+std::string Counted(std::size_t count, std::string_view one, std::string_view many);
 
 } // namespace drenvik::cli

@@ -1,10 +1,13 @@
+#include "arguments.h"
 #include "drenvik/cipher.h"
 #include "drenvik/cli.h"
 #include "inputs.h"
+#include "lines.h"
 #include "output.h"
+#include "reports.h"
 #include "terminal.h"
+#include "text.h"
 
-#include <array>
 #include <cerrno>
 #include <new>
 #include <string>
@@ -22,19 +25,24 @@ Failure WriteFailure(int error) {
     return {kExitFailure, "cannot write standard output: " + Reason(error)};
 }
 
+// Overloads for std::visit.
+template <typename... Actions>
+struct Overloaded : Actions... {
+    using Actions::operator()...;
+};
+
 // One run of encrypt or decrypt, from opening the files to the last line.
 class Transform {
 public:
     Transform(const Options& options, const Streams& streams)
-        : options_(options), streams_(streams), out_(streams.out),
-          width_(OutputWidth(streams.out)) {}
+        : options_(options), streams_(streams), out_(streams.out) {}
 
     std::optional<Failure> Run() {
         NamedInput keyFile(options_.keyFile, "key file ", streams_.in);
         NamedInput input(options_.input, "", streams_.in);
         std::vector<NamedInput*> files{&keyFile, &input};
-        if (options_.handFile) {
-            files.push_back(&handFile_.emplace(*options_.handFile, "hand file ", streams_.in));
+        if (const std::optional<std::string_view> hand = HandFileOf(options_.mode)) {
+            files.push_back(&handFile_.emplace(*hand, "hand file ", streams_.in));
         }
         for (NamedInput* file : files) {
             if (auto failure = file->Open()) {
@@ -51,6 +59,9 @@ public:
         if (handFile_) {
             hand_.emplace(handFile_->Fd(), options_.maxLine);
         }
+        if (std::holds_alternative<ShowWork>(options_.mode)) {
+            width_ = OutputWidth(streams_.out);
+        }
         if (auto failure = Lines(input)) {
             return failure;
         }
@@ -58,12 +69,7 @@ public:
     }
 
     // Every whole result line so far, also before the program ends on an error.
-    std::optional<Failure> Finish() {
-        if (!out_.Flush()) {
-            return WriteFailure(out_.Error());
-        }
-        return std::nullopt;
-    }
+    std::optional<Failure> Finish() { return Flushed(); }
 
     // Whether a warning was due, shown or not.
     [[nodiscard]] bool Warned() const { return warned_; }
@@ -72,16 +78,16 @@ public:
 
 private:
     std::optional<Failure> ReadKey(const NamedInput& file) {
-        const bool typed = file.IsStandardInput() && isatty(file.Fd()) == 1;
+        const bool typed = file.IsStandardInput() && IsTerminal(file.Fd());
         std::optional<HiddenTyping> hidden;
         if (typed) {
             hidden.emplace(file.Fd(), streams_.err, "Key: ");
         }
-        keyReader_.emplace(file.Fd(), options_.maxLine);
-        const std::optional<std::string_view> line = keyReader_->Next();
+        LineReader reader(file.Fd(), options_.maxLine);
+        const std::optional<std::string_view> line = reader.Next();
         hidden.reset();
-        if (!line && keyReader_->Status() != LineReader::State::End) {
-            return file.ReadFailure(*keyReader_, options_.maxLine);
+        if (!line && reader.Status() != LineReader::State::End) {
+            return file.ReadFailure(reader, options_.maxLine);
         }
         // An empty Key makes the window's buttons do nothing, so there is nothing sensible to
         // print.
@@ -89,80 +95,49 @@ private:
             return Failure{kExitUsage, "the key is empty"};
         }
         // A key typed at a terminal ends at Enter; there is nothing after it to look at.
-        const bool moreLines = !typed && WantWarnings() && keyReader_->TextFollows();
-        if (keyReader_->Status() == LineReader::State::ReadError) {
-            return file.ReadFailure(*keyReader_, options_.maxLine);
+        const bool moreLines = !typed && WantWarnings() && reader.TextFollows();
+        if (reader.Status() == LineReader::State::ReadError) {
+            return file.ReadFailure(reader, options_.maxLine);
         }
-        // An ASCII key is used where it lies, in the reader's buffer.
-        const TextCounts counts = Counts(*line);
-        key_ = counts.ascii ? *line : (keyStorage_ = TextFromUtf8(*line));
+        key_ = DecodeKey(*line, !std::holds_alternative<ResultLines>(options_.mode));
         if (!WantWarnings()) {
             return std::nullopt;
         }
-        KeyCheck check = CheckKey(counts.ascii ? counts : CountText(key_), moreLines);
+        KeyCheck check = CheckKey(key_.counts, moreLines);
         keystreamPositions_ = check.keystreamPositions;
         keyHasLetters_ = check.hasLetters;
         return check.warning ? Warn(*check.warning) : std::nullopt;
     }
 
+    // The one reading loop; the mode decides what each line gives.
     std::optional<Failure> Lines(const NamedInput& file) {
         LineReader reader(file.Fd(), options_.maxLine);
-        std::string decoded;
         while (true) {
             // Reading may wait for more input: what is done goes out first.
-            if (!reader.HasLineBuffered() && !out_.Flush()) {
-                return WriteFailure(out_.Error());
+            if (!reader.HasLineBuffered()) {
+                if (auto failure = Flushed()) {
+                    return failure;
+                }
             }
-            const std::optional<std::string_view> line = reader.Next();
-            if (!line) {
+            const std::optional<std::string_view> bytes = reader.Next();
+            if (!bytes) {
                 break;
             }
-            std::string result;
             try {
-                TextCounts counts = Counts(*line);
-                std::string_view text = *line;
-                if (!counts.ascii) {
-                    text = decoded = TextFromUtf8(*line);
-                    counts = WantWarnings() ? CountText(text) : counts;
-                }
-                std::optional<std::string_view> mine;
-                if (hand_) {
-                    if (!hand_->HasLineBuffered() && !out_.Flush()) {
-                        return WriteFailure(out_.Error());
-                    }
-                    mine = hand_->Next();
-                    if (!mine && hand_->Status() != LineReader::State::End) {
-                        return handFile_->ReadFailure(*hand_, options_.maxLine);
-                    }
-                } else if (!options_.showWork) {
-                    result = options_.direction == Direction::Encrypt ? EncryptText(text, key_)
-                                                                      : DecryptText(text, key_);
-                }
-                // With no letter in the key, the key's own warning says it all.
-                if (WantWarnings() && keyHasLetters_) {
-                    if (const auto warning =
-                            LineWarning(options_.direction, reader.LineNumber(), *line, text,
-                                        counts, keystreamPositions_)) {
-                        if (auto failure = Warn(*warning)) {
-                            return failure;
-                        }
-                    }
-                }
-                if (hand_ || options_.showWork) {
-                    auto failure = hand_ ? Check(reader.LineNumber(), *line, mine)
-                                         : ShowWork(reader.LineNumber(), *line);
-                    if (failure) {
-                        return failure;
-                    }
-                    continue;
+                const Line line = DecodeLine(*bytes, WantWarnings());
+                const std::size_t number = reader.LineNumber();
+                auto failure = std::visit(
+                    Overloaded{[&](ResultLines) { return PutResult(line, number); },
+                               [&](ShowWork) { return PutWorksheet(line, number); },
+                               [&](const CheckAgainst&) { return PutCheck(line, number); }},
+                    options_.mode);
+                if (failure) {
+                    return failure;
                 }
             } catch (const std::bad_alloc&) {
                 return Failure{kExitFailure, "out of memory while handling line " +
                                                  std::to_string(reader.LineNumber()) + " of " +
                                                  file.Name()};
-            }
-            if (!out_.Put(result)) {
-                return WriteFailure(out_.Error());
             }
         }
         if (reader.Status() != LineReader::State::End) {
@@ -171,23 +146,48 @@ private:
         return std::nullopt;
     }
 
-    // One block, one part at a time: a long line's sums would take twenty times the line.
-    std::optional<Failure> ShowWork(std::size_t lineNumber, std::string_view line) {
-        if (lineNumber > 1 && !out_.Put("")) {
-            return WriteFailure(out_.Error());
+    std::optional<Failure> PutResult(const Line& line, std::size_t number) {
+        const std::string result = options_.direction == Direction::Encrypt
+                                       ? EncryptText(line.Text(), key_.text)
+                                       : DecryptText(line.Text(), key_.text);
+        if (auto failure = WarnAbout(line, number)) {
+            return failure;
         }
-        const bool written =
-            FormatWorksheet(options_.direction, line, key_, width_, [this](std::string_view part) {
-                return out_.Put(part.substr(0, part.size() - 1));
-            });
+        return Put(result);
+    }
+
+    // One block, one part at a time: a long line's sums would take twenty times the line.
+    std::optional<Failure> PutWorksheet(const Line& line, std::size_t number) {
+        if (auto failure = WarnAbout(line, number)) {
+            return failure;
+        }
+        if (number > 1) {
+            if (auto failure = Put("")) {
+                return failure;
+            }
+        }
+        const bool written = FormatWorksheet(
+            options_.direction, line, KeystreamReaching(key_, line.Text().size()), width_,
+            [this](std::string_view part) { return out_.Put(part.substr(0, part.size() - 1)); });
         return written ? std::nullopt : std::optional<Failure>(WriteFailure(out_.Error()));
     }
 
     // The report goes out a batch at a time, as a line of many slips can be long.
-    std::optional<Failure> Check(std::size_t lineNumber, std::string_view line,
-                                 std::optional<std::string_view> mine) {
+    std::optional<Failure> PutCheck(const Line& line, std::size_t number) {
+        if (!hand_->HasLineBuffered()) {
+            if (auto failure = Flushed()) {
+                return failure;
+            }
+        }
+        const std::optional<std::string_view> mine = hand_->Next();
+        if (!mine && hand_->Status() != LineReader::State::End) {
+            return handFile_->ReadFailure(*hand_, options_.maxLine);
+        }
+        if (auto failure = WarnAbout(line, number)) {
+            return failure;
+        }
         const std::optional<bool> agrees = CheckLine(
-            options_.direction, lineNumber, line, key_, mine,
+            options_.direction, number, line, KeystreamReaching(key_, line.Text().size()), mine,
             [this](std::string_view lines) { return out_.Put(lines.substr(0, lines.size() - 1)); });
         if (!agrees) {
             return WriteFailure(out_.Error());
@@ -206,23 +206,26 @@ private:
         if (hand_->Status() != LineReader::State::End) {
             return handFile_->ReadFailure(*hand_, options_.maxLine);
         }
-        if (extra > 0) {
-            disagreed_ = true;
-            std::string report = OnlyInHandFile(first, extra);
-            report.pop_back();
-            if (!out_.Put(report)) {
-                return WriteFailure(out_.Error());
-            }
+        if (extra == 0) {
+            return std::nullopt;
         }
-        return std::nullopt;
+        disagreed_ = true;
+        std::string report = OnlyInHandFile(first, extra);
+        report.pop_back();
+        return Put(report);
     }
 
     // Shown or only counted: --strict needs to know, --quiet keeps standard error clean.
     [[nodiscard]] bool WantWarnings() const { return !options_.quiet || options_.strict; }
 
-    // The counts the warnings need, from the same pass that tells an ASCII line from others.
-    [[nodiscard]] TextCounts Counts(std::string_view line) const {
-        return WantWarnings() ? CountText(line) : TextCounts{.ascii = IsAscii(line)};
+    std::optional<Failure> WarnAbout(const Line& line, std::size_t number) {
+        // With no letter in the key, the key's own warning says it all.
+        if (!WantWarnings() || !keyHasLetters_) {
+            return std::nullopt;
+        }
+        const std::optional<std::string> warning =
+            LineWarning(options_.direction, number, line, keystreamPositions_);
+        return warning ? Warn(*warning) : std::nullopt;
     }
 
     std::optional<Failure> Warn(std::string_view warning) {
@@ -231,26 +234,32 @@ private:
             return std::nullopt;
         }
         // The results before it go first, so that the two streams on one terminal stay in order.
-        if (!out_.Flush()) {
-            return WriteFailure(out_.Error());
+        if (auto failure = Flushed()) {
+            return failure;
         }
         Report(streams_.err, "warning: " + std::string(warning));
         return std::nullopt;
     }
 
+    // Every write to standard output goes through these two, and so does its failure.
+    std::optional<Failure> Put(std::string_view line) {
+        return out_.Put(line) ? std::nullopt : std::optional<Failure>(WriteFailure(out_.Error()));
+    }
+    std::optional<Failure> Flushed() {
+        return out_.Flush() ? std::nullopt : std::optional<Failure>(WriteFailure(out_.Error()));
+    }
+
     const Options& options_;
     Streams streams_;
     LineWriter out_;
-    std::size_t width_;
+    std::size_t width_ = 0;
     std::optional<NamedInput> handFile_;
     std::optional<LineReader> hand_;
-    bool disagreed_ = false;
-    std::optional<LineReader> keyReader_;
-    std::string keyStorage_;
-    std::string_view key_;
+    Key key_;
     std::size_t keystreamPositions_ = 0;
     bool keyHasLetters_ = false;
     bool warned_ = false;
+    bool disagreed_ = false;
 };
 
 std::optional<Failure> WriteAll(int out, std::string_view text) {
@@ -260,15 +269,10 @@ std::optional<Failure> WriteAll(int out, std::string_view text) {
     return std::nullopt;
 }
 
-constexpr std::string_view kUsage =
-    "Usage: drenvik-cli encrypt --key-file KEYFILE [OPTION]... [INPUT]\n"
-    "  or:  drenvik-cli decrypt --key-file KEYFILE [OPTION]... [INPUT]\n"
-    "  or:  drenvik-cli --help | --version\n";
-
 int RunRequest(const Request& request, const Streams& streams) {
     if (const auto* usage = std::get_if<UsageError>(&request)) {
         Report(streams.err, usage->message);
-        static_cast<void>(WriteWhole(streams.err, kUsage));
+        static_cast<void>(WriteWhole(streams.err, UsageText()));
         return kExitUsage;
     }
 
@@ -318,6 +322,7 @@ int Run(std::span<const std::string_view> args, const Streams& streams) {
 }
 
 int Main(int argc, char** argv) {
+    ReserveStandardStreams();
     const Streams streams{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
     try {
         const std::span<char*> all(argv, static_cast<std::size_t>(argc));

@@ -4,12 +4,14 @@
 
 #include <array>
 #include <csignal>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace drenvik::cli {
 namespace {
 
+constexpr std::size_t kDefaultWidth = 80;
 constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // What the signal handler needs; set before the handlers go in, cleared after they come out.
@@ -81,6 +83,18 @@ HiddenTyping::~HiddenTyping() {
     static_cast<void>(WriteWhole(gPrompt, "\n"));
     gTerminal = -1;
     gPrompt = -1;
+}
+
+bool IsTerminal(int fd) {
+    return isatty(fd) == 1;
+}
+
+std::size_t OutputWidth(int fd) {
+    winsize size{};
+    if (fd >= 0 && IsTerminal(fd) && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        return size.ws_col;
+    }
+    return kDefaultWidth;
 }
 
 } // namespace drenvik::cli

@@ -1,22 +1,20 @@
 #include "drenvik/worksheet.h"
 
-#include "drenvik/cli.h"
+#include "drenvik/cipher.h"
+#include "quoted.h"
+#include "reports.h"
 
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace drenvik::cli {
 namespace {
 
 constexpr std::size_t kLabelWidth = 8; // "message" and one space
 constexpr std::size_t kColumn = 3;     // room for a value up to 26 and a space before it
-constexpr std::size_t kGroup = 5;
 constexpr std::size_t kGroupGap = 2;
-constexpr std::size_t kDefaultWidth = 80;
 
 // Letter rows, each followed by a row of values: text, keystream, result.
 enum class Row { Text, Key, Result };
@@ -40,7 +38,7 @@ std::string Part(const Worksheet& sheet, Direction direction, std::size_t first,
         letters.resize(kLabelWidth, ' ');
         std::string values(kLabelWidth, ' ');
         for (std::size_t k = first; k < first + count; ++k) {
-            if (k > first && (k - first) % kGroup == 0) {
+            if (k > first && (k - first) % kGroupSize == 0) {
                 letters.append(kGroupGap, ' ');
                 values.append(kGroupGap, ' ');
             }
@@ -70,21 +68,17 @@ std::string Part(const Worksheet& sheet, Direction direction, std::size_t first,
 
 } // namespace
 
-char Shown(char ch) {
-    return ch >= '!' && ch <= '~' ? ch : '?';
-}
-
-bool FormatWorksheet(Direction direction, std::string_view line, std::string_view key,
+bool FormatWorksheet(Direction direction, const Line& line, std::string_view keyText,
                      std::size_t width, const std::function<bool(std::string_view)>& part) {
-    const std::string text = TextFromUtf8(line);
-    const Worksheet sheet = direction == Direction::Encrypt ? Worksheet::Encrypt(text, key)
-                                                            : Worksheet::Decrypt(text, key);
+    const Worksheet sheet = direction == Direction::Encrypt
+                                ? Worksheet::Encrypt(line.Text(), keyText)
+                                : Worksheet::Decrypt(line.Text(), keyText);
 
     // Each group after the first takes its gap too; one group goes on a part however narrow.
-    constexpr std::size_t kGroupWidth = kGroup * kColumn + kGroupGap;
+    constexpr std::size_t kGroupWidth = kGroupSize * kColumn + kGroupGap;
     const std::size_t room = width + kGroupGap > kLabelWidth ? width + kGroupGap - kLabelWidth : 0;
     const std::size_t groups = std::max<std::size_t>(1, room / kGroupWidth);
-    const std::size_t perPart = groups * kGroup;
+    const std::size_t perPart = groups * kGroupSize;
 
     std::size_t first = 0;
     do {
@@ -97,22 +91,14 @@ bool FormatWorksheet(Direction direction, std::string_view line, std::string_vie
     return true;
 }
 
-std::string FormatWorksheet(Direction direction, std::string_view line, std::string_view key,
+std::string FormatWorksheet(Direction direction, const Line& line, std::string_view keyText,
                             std::size_t width) {
     std::string block;
-    FormatWorksheet(direction, line, key, width, [&block](std::string_view part) {
+    FormatWorksheet(direction, line, keyText, width, [&block](std::string_view part) {
         block += part;
         return true;
     });
     return block;
-}
-
-std::size_t OutputWidth(int fd) {
-    winsize size{};
-    if (fd >= 0 && isatty(fd) != 0 && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-        return size.ws_col;
-    }
-    return kDefaultWidth;
 }
 
 } // namespace drenvik::cli

@@ -226,6 +226,36 @@ TEST(TextFromCodePoints, EverythingElseIsOneNonLetterNonSpace) {
     EXPECT_EQ(EncryptText(TextFromCodePoints(U"\U0001F600A"), "ABCDE"), "CABC");
 }
 
+struct LengthCase {
+    std::size_t length;
+    std::size_t paddedMessage;
+    std::size_t paddedKeystream;
+};
+
+void PrintTo(const LengthCase& row, std::ostream* os) {
+    *os << "length " << row.length;
+}
+
+class PaddedLengthTest : public testing::TestWithParam<LengthCase> {};
+
+// The lengths must be those the padding functions give, or a warning counts what the cipher
+// does not do.
+TEST_P(PaddedLengthTest, MatchesThePaddingItself) {
+    const LengthCase& row = GetParam();
+    const std::string text(row.length, 'Q');
+    EXPECT_EQ(PaddedMessageLength(row.length), row.paddedMessage);
+    EXPECT_EQ(PaddedKeystreamLength(row.length), row.paddedKeystream);
+    EXPECT_EQ(PadMessage(text).size(), row.paddedMessage);
+    EXPECT_EQ(PadKeystream(text).size(), row.paddedKeystream);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, PaddedLengthTest,
+                         testing::Values(LengthCase{0, 0, 0}, LengthCase{1, 5, 2},
+                                         LengthCase{2, 5, 4}, LengthCase{3, 5, 5},
+                                         LengthCase{4, 5, 5}, LengthCase{5, 5, 5},
+                                         LengthCase{6, 10, 10}, LengthCase{7, 10, 10},
+                                         LengthCase{11, 15, 15}, LengthCase{15, 15, 15}));
+
 // What a piece writes and where the next one starts: the keystream position counts every
 // prepared character, also those past the keystream's end; decryption keeps the group as it was.
 TEST(Pieces, WriteAndCarryOn) {

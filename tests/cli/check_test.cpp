@@ -1,7 +1,9 @@
 // The worksheet's layout and the check's report for one line, and the options that ask for them.
 // The program test runs both through the real files and a terminal.
-#include "drenvik/cli.h"
+#include "arguments.h"
+#include "reports.h"
 #include "sheets.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -30,8 +32,8 @@ TEST_P(CheckOptionsTest, AreParsed) {
     const Request request = ParseArguments(GetParam().args);
     ASSERT_TRUE(std::holds_alternative<Options>(request)) << std::get<UsageError>(request).message;
     const auto& options = std::get<Options>(request);
-    EXPECT_EQ(options.showWork, GetParam().showWork);
-    EXPECT_EQ(options.handFile, GetParam().handFile);
+    EXPECT_EQ(std::holds_alternative<ShowWork>(options.mode), GetParam().showWork);
+    EXPECT_EQ(HandFileOf(options.mode), GetParam().handFile);
     EXPECT_EQ(options.input, GetParam().input);
 }
 
@@ -118,7 +120,7 @@ class FormatWorksheetTest : public testing::TestWithParam<WorksheetCase> {};
 
 TEST_P(FormatWorksheetTest, LaysOutTheSums) {
     const WorksheetCase& row = GetParam();
-    EXPECT_EQ(FormatWorksheet(row.direction, row.line, row.key, row.width), row.sheet);
+    EXPECT_EQ(FormatWorksheet(row.direction, DecodeLine(row.line), row.key, row.width), row.sheet);
 }
 
 const std::string kQwerty = "QWERTYUIOPASDFG";
@@ -172,6 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "          1  6  8  1  6\n"
                       "result    H  W  R  X  X\n"
                       "          8 23 18 24 24\n"},
+        // "~" is the last printable character; the byte after it is not.
+        WorksheetCase{"EdgesOfPrintableShown", kEncrypt, "~\x7f!", "ab~", 80,
+                      "message   ~  ?  !  X  X\n"
+                      "                  24 24\n"
+                      "key       A  B  ~  A  B\n"
+                      "          1  2     1  2\n"
+                      "result    -  -  -  Y  Z\n"
+                      "                  25 26\n"},
         WorksheetCase{"KeystreamRunsOut", kEncrypt, "hi", "ab", 80,
                       "message   H  I  X  X  X\n"
                       "          8  9 24 24 24\n"
@@ -220,7 +230,7 @@ TEST_P(CheckLineTest, PointsAtEachSlip) {
     const CheckCase& row = GetParam();
     const std::optional<std::string_view> hand =
         row.hand ? std::optional<std::string_view>(*row.hand) : std::nullopt;
-    const LineCheck check = CheckLine(row.direction, 7, row.line, row.key, hand);
+    const LineCheck check = CheckLine(row.direction, 7, DecodeLine(row.line), row.key, hand);
     EXPECT_EQ(check.report, row.report);
     EXPECT_EQ(check.agrees, row.agrees);
 }
@@ -291,11 +301,11 @@ TEST(CheckLine, LongReportComesInBatchesOfWholeLines) {
     // A+A=B at each of 5000 positions, written as C: some 350 KB of report.
     const std::string letters(5000, 'a');
     std::vector<std::string> batches;
-    const std::optional<bool> agrees =
-        CheckLine(kEncrypt, 1, letters, letters, std::string(5000, 'C'), [&](std::string_view b) {
-            batches.emplace_back(b);
-            return true;
-        });
+    const std::optional<bool> agrees = CheckLine(kEncrypt, 1, DecodeLine(letters), letters,
+                                                 std::string(5000, 'C'), [&](std::string_view b) {
+                                                     batches.emplace_back(b);
+                                                     return true;
+                                                 });
     std::string expected = "line 1: 5000 slips\n";
     for (std::size_t i = 0; i < 5000; ++i) {
         expected += "  group " + std::to_string(i / 5 + 1) + ", letter " +
@@ -314,11 +324,11 @@ TEST(CheckLine, LongReportComesInBatchesOfWholeLines) {
 TEST(CheckLine, StopsWhenTheReportCannotBeWritten) {
     const std::string letters(5000, 'a');
     int calls = 0;
-    const std::optional<bool> agrees =
-        CheckLine(kEncrypt, 1, letters, letters, std::string(5000, 'C'), [&](std::string_view) {
-            ++calls;
-            return false;
-        });
+    const std::optional<bool> agrees = CheckLine(kEncrypt, 1, DecodeLine(letters), letters,
+                                                 std::string(5000, 'C'), [&](std::string_view) {
+                                                     ++calls;
+                                                     return false;
+                                                 });
     EXPECT_EQ(agrees, std::nullopt);
     EXPECT_EQ(calls, 1);
 }

@@ -10,6 +10,7 @@
 #include <pty.h>
 #include <string_view>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -81,10 +82,14 @@ void DefaultSignals(bool pipeToo) {
 
 // In the child after fork: only calls that are safe there.
 [[noreturn]] void BecomeProgram(const Pipe& in, const Pipe& out, const Pipe& err,
-                                const Launch& launch, char* const* argv) {
+                                const Launch& launch, int socket, char* const* argv) {
     dup2(in.Read(), STDIN_FILENO);
-    if (launch.stdoutPath != nullptr) {
-        const int fd = open(launch.stdoutPath, O_WRONLY | O_APPEND);
+    if (launch.socketForInAndOut) {
+        dup2(socket, STDIN_FILENO);
+        dup2(socket, STDOUT_FILENO);
+    } else if (launch.stdoutPath != nullptr) {
+        const int fd =
+            open(launch.stdoutPath, (launch.stdoutReadWrite ? O_RDWR : O_WRONLY) | O_APPEND);
         if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) {
             _exit(126);
         }
@@ -92,6 +97,9 @@ void DefaultSignals(bool pipeToo) {
         dup2(out.Write(), STDOUT_FILENO);
     }
     dup2(err.Write(), STDERR_FILENO);
+    for (const int fd : launch.closed) {
+        close(fd);
+    }
     DefaultSignals(launch.closeOutput);
     if (launch.addressSpace != 0) {
         const rlimit limit{launch.addressSpace, launch.addressSpace};
@@ -124,9 +132,17 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::string& inpu
     std::vector<std::string> argvStrings = CommandLine(args);
     std::vector<char*> argv = Argv(argvStrings);
 
+    std::array<int, 2> socket{-1, -1};
+    if (launch.socketForInAndOut &&
+        socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, socket.data()) != 0) {
+        ADD_FAILURE() << "socketpair: " << std::strerror(errno);
+    }
     const pid_t pid = fork();
     if (pid == 0) {
-        BecomeProgram(in, out, err, launch, argv.data());
+        BecomeProgram(in, out, err, launch, socket[1], argv.data());
+    }
+    for (int& fd : socket) {
+        CloseFd(fd);
     }
     Outcome outcome;
     if (pid < 0) {
@@ -190,6 +206,24 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::string& inpu
     }
     outcome.exitCode = WaitForExit(pid);
     return outcome;
+}
+
+pid_t StartProgram(const std::vector<std::string>& args, int in, int out, int err) {
+    std::vector<std::string> argvStrings = CommandLine(args);
+    std::vector<char*> argv = Argv(argvStrings);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        DefaultSignals(true);
+        execve(DRENVIK_CLI_PATH, argv.data(), environ);
+        _exit(127);
+    }
+    if (pid < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+    }
+    return pid;
 }
 
 Terminal::Terminal(unsigned short columns) {

@@ -29,10 +29,20 @@ struct Launch {
     std::function<void(pid_t, const std::string& out)> onOutput{};
     // Stop reading standard output at once, as a pager that was quit does; SIGPIPE as default.
     bool closeOutput = false;
+    // Standard output opened for reading and writing, as "1<>file" does (a FIFO opens at once).
+    bool stdoutReadWrite = false;
+    // Standard input and output both one end of a socket pair, as a network service has them.
+    bool socketForInAndOut = false;
+    // Standard streams closed before the program starts, as ">&-" does.
+    std::vector<int> closed{};
 };
 
 // The exit code a shell shows for a wait status: 128 + the signal for a child a signal ended.
 int ExitCode(int status);
+
+// Starts the program with its standard streams on the given descriptors, signals as a shell
+// leaves them; -1 if it could not be started.
+pid_t StartProgram(const std::vector<std::string>& args, int in, int out, int err);
 
 // Waits for the child to end and gives its exit code.
 int WaitForExit(pid_t pid);

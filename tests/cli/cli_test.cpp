@@ -1,8 +1,16 @@
+#include "arguments.h"
 #include "drenvik/cipher.h"
-#include "drenvik/cli.h"
+#include "inputs.h"
+#include "lines.h"
+#include "output.h"
+#include "reports.h"
+#include "text.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
@@ -49,8 +57,9 @@ TEST_P(TextFromUtf8Test, GivesOnePositionPerCharacter) {
     EXPECT_EQ(TextFromUtf8(GetParam().bytes), GetParam().text);
 }
 
-// Each malformed sequence must be exactly one position: more or fewer would shift every later
-// message letter against its keystream letter.
+// Each maximal ill-formed subpart must be exactly one position, as a window decodes it: more or
+// fewer would shift every later message letter against its keystream letter. A byte that can
+// start no character the bytes after it continue is a subpart of its own.
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextFromUtf8Test,
     testing::Values(
@@ -68,12 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"TruncatedFourByteAtEnd", "ab\xf0\x9f\x98", "ab"s + F},
         DecodeCase{"TruncatedBeforeAscii", "\xe2\x82z", F + "z"s},
         DecodeCase{"TruncatedBeforeAnotherCharacter", "\xe2\x82\xc3\xa9", std::string(2, F)},
-        DecodeCase{"OverlongSlashTwoBytes", "\xc0\xaf", std::string(1, F)},
-        DecodeCase{"OverlongSlashThreeBytes", "x\xe0\x80\xafy", "x"s + F + "y"},
-        DecodeCase{"OverlongNul", "\xc0\x80", std::string(1, F)},
-        DecodeCase{"EncodedHighSurrogate", "\xed\xa0\x80", std::string(1, F)},
-        DecodeCase{"EncodedSurrogatePair", "\xed\xa0\xbd\xed\xb8\x80", std::string(2, F)},
-        DecodeCase{"BeyondLastCodePoint", "\xf4\x90\x80\x80", std::string(1, F)},
+        DecodeCase{"OverlongSlashTwoBytes", "\xc0\xaf", std::string(2, F)},
+        DecodeCase{"OverlongSlashThreeBytes", "x\xe0\x80\xafy", "x"s + F + F + F + "y"},
+        DecodeCase{"OverlongNul", "\xc0\x80", std::string(2, F)},
+        DecodeCase{"EncodedHighSurrogate", "Z\xed\xa0\x80HELLO", "Z"s + F + F + F + "HELLO"},
+        DecodeCase{"EncodedSurrogatePair", "\xed\xa0\xbd\xed\xb8\x80", std::string(6, F)},
+        DecodeCase{"BeyondLastCodePoint", "\xf4\x90\x80\x80", std::string(4, F)},
+        DecodeCase{"TruncatedEdgeOfRange", "\xf4\x8f\xbf", std::string(1, F)},
+        DecodeCase{"LastCodePoint", "\xf4\x8f\xbf\xbf", std::string(1, F)},
         DecodeCase{"MalformedAmidValid", "\xc3\xa9\xff\xc3\xa9", std::string(3, F)}),
     [](const testing::TestParamInfo<DecodeCase>& row) { return row.param.name; });
 
@@ -146,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LinesCase{"CrLfAloneIsEmptyLine", "\r\n", {""}},
                     LinesCase{"NulInsideLineKept", "a\0b\nc"s, {"a\0b"s, "c"}},
                     LinesCase{"MarkAtStartDropped", kMark + "ab\r\ncd", {"ab", "cd"}},
-                    LinesCase{"MarkAloneIsEmptyLine", kMark, {""}},
+                    LinesCase{"MarkAloneIsNoLine", kMark, {}},
+                    LinesCase{"MarkAndNewlineIsEmptyLine", kMark + "\n", {""}},
                     LinesCase{"OnlyOneMarkDropped", kMark + kMark + "ab", {kMark + "ab"}},
                     LinesCase{"MarkOnLaterLineKept", "ab\n" + kMark + "cd", {"ab", kMark + "cd"}},
                     LinesCase{"MarkInsideLineKept", "a" + kMark + "b", {"a" + kMark + "b"}},
@@ -418,6 +430,9 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"LongSuffix", "1KiB", std::nullopt, ""},
         SizeCase{"SpaceBeforeSuffix", "1 K", std::nullopt, ""},
         SizeCase{"Overflow", "99999999999999999999", std::nullopt, ""},
+        // 2^54 + 1 KiB is 2^64 + 1024 bytes: wrapped, it would pass for 1 KiB.
+        SizeCase{"OverflowThatWrapsToOneKiB", "18014398509481985K", std::nullopt, ""},
+        SizeCase{"BytesOverAWholeKiB", "1536", 1536, "1536 bytes"},
         SizeCase{"OverflowBySuffix", "9999999999G", std::nullopt, ""}),
     [](const testing::TestParamInfo<SizeCase>& row) { return row.param.name; });
 
@@ -504,9 +519,7 @@ void PrintTo(const LineWarningCase& row, std::ostream* os) {
 class LineWarningTest : public testing::TestWithParam<LineWarningCase> {};
 
 TEST_P(LineWarningTest, NamesWhatGivesNothing) {
-    const std::string& line = GetParam().line;
-    const std::string text = TextFromUtf8(line);
-    EXPECT_EQ(LineWarning(GetParam().direction, 7, line, text, CountText(text),
+    EXPECT_EQ(LineWarning(GetParam().direction, 7, DecodeLine(GetParam().line),
                           GetParam().keystreamPositions),
               GetParam().warning);
 }
@@ -538,6 +551,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineWarningCase{"KeystreamShort", kEncrypt, "attack at dawn attack", 15,
                         "line 7: the keystream covers 15 of 20 positions, so 5 letters are left "
                         "out"},
+        // A keystream of two characters pads to four: it covers one "X" of two.
+        LineWarningCase{"PaddingPartlyCovered", kEncrypt, "abc", 4,
+                        "line 7: the keystream covers 4 of 5 positions, so 1 letter is left out"},
         LineWarningCase{"OnlyPaddingLeftOut", kEncrypt, "abcdef", 6,
                         "line 7: the keystream covers 6 of 10 positions, so 4 letters are left "
                         "out"},
@@ -551,13 +567,90 @@ INSTANTIATE_TEST_SUITE_P(
                         "covers 5 of 15 positions, so 8 letters are left out"}),
     [](const testing::TestParamInfo<LineWarningCase>& row) { return row.param.name; });
 
-TEST(HandleLine, CountsEachCharacterOutsideAsciiAsOneKeystreamPosition) {
-    // H+A=I, e+B=G, l+C=O, l+D=P, o+E=T; the accent or emoji takes B's place and yields nothing.
-    EXPECT_EQ(HandleLine(Direction::Encrypt, "hello", "ABCDE"), "IGOPT");
-    EXPECT_EQ(HandleLine(Direction::Encrypt, "h\xc3\xa9llo", "ABCDE"), "IOPT");
-    EXPECT_EQ(HandleLine(Direction::Encrypt, "h\xf0\x9f\x98\x80llo", "ABCDE"), "IOPT");
-    EXPECT_EQ(HandleLine(Direction::Decrypt, "IGOPT", "ABCDE"), "HELLO");
+struct SameFileCase {
+    const char* name;
+    FileId one;
+    FileId other;
+    bool same;
+};
+
+void PrintTo(const SameFileCase& row, std::ostream* os) {
+    *os << row.name;
 }
+
+class SameFileTest : public testing::TestWithParam<SameFileCase> {};
+
+TEST_P(SameFileTest, NeedsTheSameInodeOnTheSameFileSystem) {
+    EXPECT_EQ(SameFile(GetParam().one, GetParam().other), GetParam().same);
+}
+
+constexpr auto kRegular = FileId::Kind::Regular;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SameFileTest,
+    testing::Values(SameFileCase{"OneFile", {8, 12, kRegular}, {8, 12, kRegular}, true},
+                    SameFileCase{"OtherInode", {8, 12, kRegular}, {8, 13, kRegular}, false},
+                    // Inode numbers start again on every file system.
+                    SameFileCase{
+                        "SameInodeOnOtherFileSystem", {8, 12, kRegular}, {9, 12, kRegular}, false}),
+    [](const testing::TestParamInfo<SameFileCase>& row) { return row.param.name; });
+
+// A writer that takes at most the next of `limits` bytes at each call, so that writes end short
+// wherever the table puts them.
+struct ShortWriter {
+    std::vector<std::size_t> limits;
+    std::size_t calls = 0;
+    std::string written;
+
+    ssize_t operator()(const std::array<std::string_view, 2>& parts) {
+        std::size_t room = calls < limits.size() ? limits[calls] : SIZE_MAX;
+        ++calls;
+        const std::size_t before = written.size();
+        for (const std::string_view part : parts) {
+            const std::size_t taken = std::min(room, part.size());
+            written.append(part.substr(0, taken));
+            room -= taken;
+        }
+        return static_cast<ssize_t>(written.size() - before);
+    }
+};
+
+struct ShortWriteCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::size_t> limits;
+};
+
+void PrintTo(const ShortWriteCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ShortWriteTest : public testing::TestWithParam<ShortWriteCase> {};
+
+TEST_P(ShortWriteTest, FinishesEveryLineWhereverAWriteEnds) {
+    ShortWriter writer{GetParam().limits, 0, {}};
+    LineWriter out(
+        1, [&writer](int, const std::array<std::string_view, 2>& parts) { return writer(parts); });
+    std::string expected;
+    for (const std::string& line : GetParam().lines) {
+        ASSERT_TRUE(out.Put(line));
+        expected += line + "\n";
+    }
+    ASSERT_TRUE(out.Flush());
+    EXPECT_EQ(writer.written, expected);
+}
+
+const std::string kLong(70000, 'L'); // past the 64 KiB the writer gathers, so written on its own
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortWriteTest,
+    testing::Values(ShortWriteCase{"OneByteAtATime", {"ab", "cd"}, std::vector<std::size_t>(6, 1)},
+                    ShortWriteCase{"InsideALongLine", {kLong}, {1000, 30000, 5}},
+                    ShortWriteCase{"AtTheEndOfALongLine", {kLong}, {70000}},
+                    ShortWriteCase{"OneShortOfTheEndOfALongLine", {kLong}, {69999, 1}},
+                    ShortWriteCase{
+                        "AtEachEndOfLinesGathered", {"ab", kLong, "cd"}, {2, 1, 70000, 0, 3}}),
+    [](const testing::TestParamInfo<ShortWriteCase>& row) { return row.param.name; });
 
 } // namespace
 } // namespace drenvik::cli

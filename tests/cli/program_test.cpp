@@ -532,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyEndCase{"OutOfMemoryHandlingLine",
                      {"encrypt", "--quiet", "--key-file", "@abcde", "@accents"},
                      "",
-                     40,
+                     32,
                      "IGOPT\n",
                      "drenvik-cli: out of memory while handling line 2 of '@accents'\n"}),
     [](const testing::TestParamInfo<EarlyEndCase>& row) { return row.param.name; });

@@ -100,6 +100,28 @@ inline constexpr char kForeignCharacter = '\x80';
 // emoji or a no-break space is one position that can never become a letter or be removed.
 std::string TextFromCodePoints(std::u32string_view codePoints);
 
+// The block arithmetic of the padding, for code that must know lengths without padding a text:
+// the warnings, the worksheet's groups, the check's "group 3, letter 4" and the benchmarks. A
+// change to a padding rule is made here and in PadMessage and PadKeystream, nowhere else.
+inline constexpr std::size_t kGroupSize = 5;
+
+// How many characters padding appends to a text of this length to reach a whole group.
+constexpr std::size_t ShortOfGroup(std::size_t length) {
+    return (kGroupSize - length % kGroupSize) % kGroupSize;
+}
+
+// The length of PadMessage's result for a prepared message of this length.
+constexpr std::size_t PaddedMessageLength(std::size_t length) {
+    return length + ShortOfGroup(length);
+}
+
+// The length of PadKeystream's result for a prepared keystream of this length. A keystream of
+// one or two characters has fewer characters to copy than it is short, so it reaches two or
+// four, not five.
+constexpr std::size_t PaddedKeystreamLength(std::size_t length) {
+    return length + std::min(ShortOfGroup(length), length);
+}
+
 // A long message in pieces as it arrives, written into the caller's buffer. The caller holds
 // the keystream prepared and padded once, carries a StreamPosition from piece to piece, and ends
 // an encrypted message with its padding; the pieces' outputs run together are then what

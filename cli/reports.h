@@ -1,0 +1,63 @@
+// What a run writes about a line besides its result: the worksheet of --show-work, the report of
+// --check, and the warnings about what the cipher drops without a word.
+#pragma once
+
+#include "arguments.h"
+#include "text.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace drenvik::cli {
+
+// A key text here is the key's own Text or the part of its keystream that reaches the line
+// (KeystreamReaching): both give the same sums.
+
+// The sums of one line as worked on paper: rows of message (or cipher), key and result letters,
+// each with a row of values under it, wrapped at groups of five to fit in `width` columns (one
+// group a part at least). Every line of it ends in "\n".
+std::string FormatWorksheet(Direction direction, const Line& line, std::string_view keyText,
+                            std::size_t width);
+// The same, handed to `part` one wrapped part at a time, so that a long line's sums are never
+// held whole; stops early when `part` returns false, and returns false then.
+bool FormatWorksheet(Direction direction, const Line& line, std::string_view keyText,
+                     std::size_t width, const std::function<bool(std::string_view)>& part);
+
+struct LineCheck {
+    bool agrees;
+    std::string report; // whole lines, each ending in "\n"
+};
+
+// Input line `number` checked against the result worked by hand for it (none when the hand file
+// has no such line), letter by letter after the same preparation as the line.
+LineCheck CheckLine(Direction direction, std::size_t number, const Line& line,
+                    std::string_view keyText, std::optional<std::string_view> hand);
+// The same, handed to `report` a batch of whole lines at a time, so that the slips of a long line
+// are never held whole: whether the line agrees, or none when `report` returned false.
+std::optional<bool> CheckLine(Direction direction, std::size_t number, const Line& line,
+                              std::string_view keyText, std::optional<std::string_view> hand,
+                              const std::function<bool(std::string_view)>& report);
+
+// The report for the count lines from `first` on that the hand file has and the input has not.
+std::string OnlyInHandFile(std::size_t first, std::size_t count);
+
+// What the key means for every line: the positions of the padded keystream, whether any of them
+// is a letter, and the warning about the key, without "drenvik-cli: warning: ", if one is due.
+// counts are those of the key's Text; moreLines tells whether the key file held more than its
+// first line.
+struct KeyCheck {
+    std::size_t keystreamPositions = 0;
+    bool hasLetters = false;
+    std::optional<std::string> warning;
+};
+KeyCheck CheckKey(const TextCounts& counts, bool moreLines);
+
+// The warning about one input line, without "drenvik-cli: warning: ", or none: the characters that
+// are not letters and so give nothing, and the letters past the end of the keystream.
+std::optional<std::string> LineWarning(Direction direction, std::size_t lineNumber,
+                                       const Line& line, std::size_t keystreamPositions);
+
+} // namespace drenvik::cli

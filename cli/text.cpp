@@ -1,0 +1,156 @@
+#include "text.h"
+
+#include "drenvik/cipher.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace drenvik::cli {
+namespace {
+
+constexpr std::size_t kContinuationLow = 0x80;
+constexpr std::size_t kContinuationHigh = 0xBF;
+
+bool InRange(unsigned char byte, unsigned low, unsigned high) {
+    return byte >= low && byte <= high;
+}
+
+} // namespace
+
+// Table 3-7 of the Unicode Standard: the lead byte fixes the length and the range of the second
+// byte; later bytes are continuation bytes. A byte out of range ends the subpart before it.
+Utf8Character FirstCharacter(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0x80) {
+        return {lead, 1};
+    }
+    std::size_t length = 0;
+    unsigned secondLow = kContinuationLow;
+    unsigned secondHigh = kContinuationHigh;
+    std::uint32_t value = 0;
+    if (InRange(lead, 0xC2, 0xDF)) {
+        length = 2;
+        value = lead & 0x1FU;
+    } else if (InRange(lead, 0xE0, 0xEF)) {
+        length = 3;
+        value = lead & 0x0FU;
+        secondLow = lead == 0xE0 ? 0xA0 : secondLow;
+        secondHigh = lead == 0xED ? 0x9F : secondHigh;
+    } else if (InRange(lead, 0xF0, 0xF4)) {
+        length = 4;
+        value = lead & 0x07U;
+        secondLow = lead == 0xF0 ? 0x90 : secondLow;
+        secondHigh = lead == 0xF4 ? 0x8F : secondHigh;
+    } else {
+        return {std::nullopt, 1};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned low = i == 1 ? secondLow : kContinuationLow;
+        const unsigned high = i == 1 ? secondHigh : kContinuationHigh;
+        if (i >= bytes.size() || !InRange(static_cast<unsigned char>(bytes[i]), low, high)) {
+            return {std::nullopt, i};
+        }
+        value = (value << 6U) | (static_cast<unsigned char>(bytes[i]) & 0x3FU);
+    }
+    return {static_cast<char32_t>(value), length};
+}
+
+bool IsAscii(std::string_view bytes) {
+    // Whole blocks without an early exit inside, so that the compiler can vectorise them.
+    constexpr std::size_t kBlock = 64;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 0;
+    for (; i + kBlock <= bytes.size(); i += kBlock) {
+        unsigned char any = 0;
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            any |= data[i + j];
+        }
+        if ((any & 0x80U) != 0) {
+            return false;
+        }
+    }
+    unsigned char any = 0;
+    for (; i < bytes.size(); ++i) {
+        any |= data[i];
+    }
+    return (any & 0x80U) == 0;
+}
+
+std::string TextFromUtf8(std::string_view bytes) {
+    if (IsAscii(bytes)) {
+        return std::string(bytes);
+    }
+    // Code points go through the core in chunks, so a long line costs a few copies of itself
+    // and not four more bytes for each of its characters.
+    constexpr std::size_t kChunk = 4096;
+    constexpr char32_t kReplacement = 0xFFFD;
+    std::string text;
+    text.reserve(bytes.size());
+    std::u32string chunk;
+    chunk.reserve(kChunk);
+    while (!bytes.empty()) {
+        const Utf8Character ch = FirstCharacter(bytes);
+        chunk.push_back(ch.codePoint.value_or(kReplacement));
+        bytes.remove_prefix(ch.size);
+        if (chunk.size() == kChunk) {
+            text += TextFromCodePoints(chunk);
+            chunk.clear();
+        }
+    }
+    text += TextFromCodePoints(chunk);
+    return text;
+}
+
+// Without branches, counted in bytes a block at a time, so that the compiler vectorises it and a
+// long line costs little next to the cipher itself.
+TextCounts CountText(std::string_view text) {
+    constexpr std::size_t kCounted = 255; // as many as a byte can count
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t spaces = 0;
+    std::size_t letters = 0;
+    std::size_t high = 0;
+    for (std::size_t i = 0; i < text.size(); i += kCounted) {
+        const std::size_t end = std::min(text.size(), i + kCounted);
+        std::uint8_t blockSpaces = 0;
+        std::uint8_t blockLetters = 0;
+        std::uint8_t blockHigh = 0;
+        for (std::size_t j = i; j < end; ++j) {
+            const unsigned char ch = data[j];
+            blockSpaces = static_cast<std::uint8_t>(blockSpaces + (ch == ' ' ? 1 : 0));
+            blockLetters = static_cast<std::uint8_t>(
+                blockLetters + (static_cast<unsigned char>((ch | 0x20U) - 'a') < 26 ? 1 : 0));
+            blockHigh = static_cast<std::uint8_t>(blockHigh + (ch >> 7U));
+        }
+        spaces += blockSpaces;
+        letters += blockLetters;
+        high += blockHigh;
+    }
+    return {text.size() - spaces, text.size() - spaces - letters, high == 0};
+}
+
+Line DecodeLine(std::string_view bytes, bool counted) {
+    Line line{bytes, counted ? CountText(bytes) : TextCounts{.ascii = IsAscii(bytes)}, {}};
+    if (!line.counts.ascii) {
+        line.decoded = TextFromUtf8(bytes);
+        line.counts = counted ? CountText(line.decoded) : line.counts;
+    }
+    return line;
+}
+
+Key DecodeKey(std::string_view bytes, bool withKeystream) {
+    Key key{TextFromUtf8(bytes), {}, {}};
+    key.counts = CountText(key.text);
+    if (withKeystream) {
+        key.keystream = PadKeystream(PrepareText(key.text));
+    }
+    return key;
+}
+
+// A prefix no longer than the keystream before its padding pads again to the same characters
+// at every position it reaches; the short keystreams of one and two characters go whole.
+std::string_view KeystreamReaching(const Key& key, std::size_t textLength) {
+    const std::size_t reached = PaddedMessageLength(textLength);
+    return std::string_view(key.keystream).substr(0, std::min(reached, key.counts.positions));
+}
+
+} // namespace drenvik::cli
