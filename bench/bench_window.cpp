@@ -102,14 +102,12 @@ double Median(std::vector<double> values) {
 
 // One window of the comparison, with its timings.
 struct LongResultWindow {
-    // NOLINTBEGIN(misc-non-private-member-variables-in-classes): the runs drive and time these
     drenvik::TForm1 form;
     QLineEdit* message = form.findChild<QLineEdit*>(QStringLiteral("Edit1"));
     QLineEdit* key = form.findChild<QLineEdit*>(QStringLiteral("Edit2"));
     QLineEdit* result = form.findChild<QLineEdit*>(QStringLiteral("Edit3"));
     std::vector<double> clicks;
     std::vector<double> repaints;
-    // NOLINTEND(misc-non-private-member-variables-in-classes)
 
     explicit LongResultWindow(qsizetype bytes) {
         message->setText(TypedText(bytes, 0));

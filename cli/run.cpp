@@ -30,6 +30,9 @@ template <typename... Actions>
 struct Overloaded : Actions... {
     using Actions::operator()...;
 };
+// C++20 deduces this itself; clang 14, which clang-tidy runs on, still needs the guide.
+template <typename... Actions>
+Overloaded(Actions...) -> Overloaded<Actions...>;
 
 // One run of encrypt or decrypt, from opening the files to the last line.
 class Transform {

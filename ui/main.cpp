@@ -197,7 +197,8 @@ void TForm1::CopyFromField(QLineEdit& field, bool cut) {
 void TForm1::ShowContextMenu(QLineEdit& field, const QPoint& globalPos) {
     // The toolkit's own menu, with its Copy and Cut going through CopyFromField instead. Its
     // actions carry no names to be found by; their connections to the field tell which is
-    // which. Some toolkit versions connect by signature, others by member pointer.
+    // which. Some toolkit versions connect by signature, others by member pointer, and a
+    // connection made by signature is only undone by signature: the one use of SIGNAL and SLOT.
     const auto takeOver = [&field](QAction* action, auto slot, const char* signature) {
         return disconnect(action, &QAction::triggered, &field, slot) ||
                disconnect(action, SIGNAL(triggered()), &field, signature);

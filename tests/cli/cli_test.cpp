@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LimitCase>& row) { return row.param.name; });
 
 TEST(LineReader, ReportsReadErrorInsteadOfEndOfInput) {
-    const FileHandle directory(std::fopen(".", "r"));
+    const FileHandle directory(std::fopen(".", "re"));
     ASSERT_NE(directory, nullptr);
     LineReader reader(fileno(directory.get()), kDefaultMaxLine);
     EXPECT_EQ(reader.Next(), std::nullopt);
@@ -391,6 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "b",
                                 "'a\\u2028b'"},
                     QuotingCase{"ReorderingCharacter",
+                                // NOLINTNEXTLINE(misc-misleading-bidirectional): what is quoted
                                 "txt.\xe2\x80\xae"
                                 "exe",
                                 "'txt.\\u202Eexe'"}),

@@ -24,7 +24,6 @@
 namespace {
 
 using namespace std::string_literals;
-using drenvik::clitest::ExitCode;
 using drenvik::clitest::Launch;
 using drenvik::clitest::Outcome;
 using drenvik::clitest::Terminal;
