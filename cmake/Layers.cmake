@@ -1,6 +1,7 @@
-# drenvik_check_layers(): the core links nothing but the standard library; the shared libraries
-# (hardening, window) stand on the core at most, and window on no toolkit; the faces, the Qt
-# window, the Win32 window and the command-line companion, stand on them but never on each other.
+# drenvik_check_layers(): the core links nothing but the standard library; of the shared
+# libraries, hardening stands on nothing of the project and window on the core alone, on no
+# toolkit; the faces, the Qt window, the Win32 window and the command-line companion, stand on
+# them but never on each other.
 # A link that breaks this fails the configure step rather than growing unnoticed.
 
 # The whole target a link item names, aliases resolved, or nothing when it is no target (a system
@@ -108,13 +109,12 @@ function(_drenvik_only target why)
 endfunction()
 
 function(drenvik_check_layers)
-  set(core "the core keeps to the standard library")
-  set(shared "the shared libraries stand on the core at most")
   set(faces "the faces stand on the core and the shared libraries only")
-  _drenvik_only(drenvik_cipher "${core}")
-  _drenvik_forbid(drenvik_hardening "${shared}" drenvik_cipher drenvik_window
-                  drenvik_cli drenvik_ui drenvik_win32)
-  _drenvik_only(drenvik_window "${shared}, and the windows' rules on no toolkit" drenvik_cipher)
+  _drenvik_only(drenvik_cipher "the core keeps to the standard library")
+  _drenvik_forbid(drenvik_hardening "the start-up protection stands on nothing of the project"
+                  drenvik_cipher drenvik_window drenvik_cli drenvik_ui drenvik_win32)
+  _drenvik_only(drenvik_window "the windows' shared rules stand on the core alone, on no toolkit"
+                drenvik_cipher)
   _drenvik_forbid(drenvik_cli "${faces}" drenvik_ui drenvik_win32)
   _drenvik_forbid(drenvik-cli "${faces}" drenvik_ui drenvik_win32)
   _drenvik_forbid(drenvik_ui "${faces}" drenvik_cli drenvik_win32)
