@@ -30,7 +30,7 @@ template <typename... Actions>
 struct Overloaded : Actions... {
     using Actions::operator()...;
 };
-// C++20 deduces this itself; clang 14, which clang-tidy runs on, still needs the guide.
+// Spelled out for clang 14, which does not deduce an aggregate's arguments by itself.
 template <typename... Actions>
 Overloaded(Actions...) -> Overloaded<Actions...>;
 
@@ -62,7 +62,8 @@ public:
         if (handFile_) {
             hand_.emplace(handFile_->Fd(), options_.maxLine);
         }
-        if (std::holds_alternative<ShowWork>(options_.mode)) {
+        if (std::holds_alternative<ShowWork>(options_.mode) ||
+            std::holds_alternative<ShowWorkAndCheck>(options_.mode)) {
             width_ = OutputWidth(streams_.out);
         }
         if (auto failure = Lines(input)) {
@@ -130,9 +131,11 @@ private:
                 const Line line = DecodeLine(*bytes, WantWarnings());
                 const std::size_t number = reader.LineNumber();
                 auto failure = std::visit(
-                    Overloaded{[&](ResultLines) { return PutResult(line, number); },
-                               [&](ShowWork) { return PutWorksheet(line, number); },
-                               [&](const CheckAgainst&) { return PutCheck(line, number); }},
+                    Overloaded{
+                        [&](ResultLines) { return PutResult(line, number); },
+                        [&](ShowWork) { return PutWorksheet(line, number); },
+                        [&](const CheckAgainst&) { return PutCheck(line, number, false); },
+                        [&](const ShowWorkAndCheck&) { return PutCheck(line, number, true); }},
                     options_.mode);
                 if (failure) {
                     return failure;
@@ -164,6 +167,12 @@ private:
         if (auto failure = WarnAbout(line, number)) {
             return failure;
         }
+        return PutBlock(line, number, std::nullopt);
+    }
+
+    // Blocks are parted by an empty line, so that a script can split them there.
+    std::optional<Failure> PutBlock(const Line& line, std::size_t number,
+                                    std::optional<std::string_view> hand) {
         if (number > 1) {
             if (auto failure = Put("")) {
                 return failure;
@@ -171,12 +180,14 @@ private:
         }
         const bool written = FormatWorksheet(
             options_.direction, line, KeystreamReaching(key_, line.Text().size()), width_,
-            [this](std::string_view part) { return out_.Put(part.substr(0, part.size() - 1)); });
+            [this](std::string_view part) { return out_.Put(part.substr(0, part.size() - 1)); },
+            hand, key_.bytes);
         return written ? std::nullopt : std::optional<Failure>(WriteFailure(out_.Error()));
     }
 
-    // The report goes out a batch at a time, as a line of many slips can be long.
-    std::optional<Failure> PutCheck(const Line& line, std::size_t number) {
+    // The report goes out a batch at a time, as a line of many slips can be long; with the sums,
+    // under the line's worksheet.
+    std::optional<Failure> PutCheck(const Line& line, std::size_t number, bool withWork) {
         if (!hand_->HasLineBuffered()) {
             if (auto failure = Flushed()) {
                 return failure;
@@ -189,6 +200,11 @@ private:
         if (auto failure = WarnAbout(line, number)) {
             return failure;
         }
+        if (withWork) {
+            if (auto failure = PutBlock(line, number, mine)) {
+                return failure;
+            }
+        }
         const std::optional<bool> agrees = CheckLine(
             options_.direction, number, line, KeystreamReaching(key_, line.Text().size()), mine,
             [this](std::string_view lines) { return out_.Put(lines.substr(0, lines.size() - 1)); });
@@ -199,12 +215,17 @@ private:
         return std::nullopt;
     }
 
-    // After the last input line: the lines that only the hand file has, reported once.
+    // After the last input line: the lines that only the hand file has, reported once. The empty
+    // lines an editor leaves at the end are none of them.
     std::optional<Failure> HandLinesLeft() {
         const std::size_t first = hand_->LineNumber() + 1;
+        std::size_t lines = 0;
         std::size_t extra = 0;
-        while (hand_->Next()) {
-            ++extra;
+        while (const std::optional<std::string_view> line = hand_->Next()) {
+            ++lines;
+            if (!line->empty()) {
+                extra = lines;
+            }
         }
         if (hand_->Status() != LineReader::State::End) {
             return handFile_->ReadFailure(*hand_, options_.maxLine);

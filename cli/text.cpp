@@ -138,10 +138,13 @@ Line DecodeLine(std::string_view bytes, bool counted) {
 }
 
 Key DecodeKey(std::string_view bytes, bool withKeystream) {
-    Key key{TextFromUtf8(bytes), {}, {}};
+    Key key{TextFromUtf8(bytes), {}, {}, {}};
     key.counts = CountText(key.text);
     if (withKeystream) {
         key.keystream = PadKeystream(PrepareText(key.text));
+        if (!key.counts.ascii) {
+            key.bytes = std::string(bytes);
+        }
     }
     return key;
 }

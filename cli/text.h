@@ -55,6 +55,8 @@ struct Key {
     TextCounts counts;
     // Prepared and padded; only made for the modes that work position by position.
     std::string keystream;
+    // As read, for worksheets to show characters outside ASCII as typed; kept only then.
+    std::string bytes;
 };
 Key DecodeKey(std::string_view bytes, bool withKeystream);
 

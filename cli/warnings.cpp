@@ -27,11 +27,23 @@ std::string Joined(const std::vector<std::string>& parts) {
     return text;
 }
 
-// The distinct characters of the line that are neither letters nor spaces, the first few by name.
-struct Strangers {
-    std::vector<std::string> shown;
-    std::size_t count = 0;
-};
+// Letters of the padded message at the positions the keystream does not reach: the line's own
+// past its end, and the "X" padding it does not cover.
+std::size_t LettersLeftOut(std::string_view text, std::size_t positions, std::size_t padded,
+                           std::size_t keystream) {
+    std::size_t left = 0;
+    std::size_t position = 0;
+    for (const char ch : text) {
+        if (ch == ' ') {
+            continue;
+        }
+        left += position >= keystream && IsLetter(ch) ? 1U : 0U;
+        ++position;
+    }
+    return left + padded - std::max(positions, std::min(keystream, padded));
+}
+
+} // namespace
 
 // Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text.
 Strangers FindStrangers(std::string_view bytes) {
@@ -53,7 +65,7 @@ Strangers FindStrangers(std::string_view bytes) {
     return found;
 }
 
-std::string GiveNothing(const Strangers& strangers) {
+std::string NamedStrangers(const Strangers& strangers) {
     std::string names;
     const std::size_t shown = strangers.shown.size();
     for (std::size_t i = 0; i < shown; ++i) {
@@ -65,27 +77,8 @@ std::string GiveNothing(const Strangers& strangers) {
     if (strangers.count > shown) {
         names += " and " + std::to_string(strangers.count - shown) + " more";
     }
-    return names + (strangers.count == 1 ? " is not a letter and gives nothing"
-                                         : " are not letters and give nothing");
+    return names;
 }
-
-// Letters of the padded message at the positions the keystream does not reach: the line's own
-// past its end, and the "X" padding it does not cover.
-std::size_t LettersLeftOut(std::string_view text, std::size_t positions, std::size_t padded,
-                           std::size_t keystream) {
-    std::size_t left = 0;
-    std::size_t position = 0;
-    for (const char ch : text) {
-        if (ch == ' ') {
-            continue;
-        }
-        left += position >= keystream && IsLetter(ch) ? 1U : 0U;
-        ++position;
-    }
-    return left + padded - std::max(positions, std::min(keystream, padded));
-}
-
-} // namespace
 
 KeyCheck CheckKey(const TextCounts& counts, bool moreLines) {
     KeyCheck check{PaddedKeystreamLength(counts.positions), counts.nonLetters < counts.positions,
@@ -115,7 +108,10 @@ std::optional<std::string> LineWarning(Direction direction, std::size_t lineNumb
         direction == Direction::Encrypt ? PaddedMessageLength(counts.positions) : counts.positions;
     std::vector<std::string> parts;
     if (counts.nonLetters > 0) {
-        parts.push_back(GiveNothing(FindStrangers(line.bytes)));
+        const Strangers strangers = FindStrangers(line.bytes);
+        parts.push_back(NamedStrangers(strangers) + (strangers.count == 1
+                                                         ? " is not a letter and gives nothing"
+                                                         : " are not letters and give nothing"));
     }
     if (padded > keystreamPositions) {
         const std::size_t left =
