@@ -48,6 +48,7 @@ Sample RunOnce(const std::vector<std::string>& args, const std::string& input) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> strings = args;
     std::vector<char*> argv;
+    argv.reserve(strings.size() + 1);
     for (std::string& arg : strings) {
         argv.push_back(arg.data());
     }
@@ -76,7 +77,7 @@ Sample RunOnce(const std::vector<std::string>& args, const std::string& input) {
 // A line of random capitals and "\n", written in pieces so this process stays small: a child's
 // peak memory counts its parent's at the moment it was started.
 void WriteLetters(const std::filesystem::path& path, std::size_t size, std::uint32_t seed) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(path.c_str(), "wbe");
     if (file == nullptr) {
         std::perror(path.c_str());
         std::exit(1);
@@ -167,7 +168,7 @@ int main() {
     constexpr std::size_t kEmptyLines = 10'000;
     WriteLetters(dir / "key2m", 2'500'000, 5);
     {
-        std::FILE* lines = std::fopen((dir / "empty").c_str(), "w");
+        std::FILE* lines = std::fopen((dir / "empty").c_str(), "we");
         for (std::size_t i = 0; i < kEmptyLines; ++i) {
             std::fputc('\n', lines);
         }

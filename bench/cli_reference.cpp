@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: drenvik_cli_reference KEYFILE < LINE\n", stderr);
         return 2;
     }
-    std::FILE* keyFile = std::fopen(argv[1], "rb");
+    std::FILE* keyFile = std::fopen(argv[1], "rbe");
     if (keyFile == nullptr) {
         std::perror(argv[1]);
         return 1;

@@ -29,9 +29,11 @@ constexpr std::size_t PairIndex(char text, char key) {
 // Output letter for every (text byte, keystream byte) pair, 0 where either is no letter. Case
 // folding is built in, so only the spaces have to go before the lookup. Only the 52 x 52 letter
 // pairs are filled in: a loop over all 65536 pairs exceeds clang's constexpr step limit.
+using PairTable = std::array<char, std::size_t{256} * 256>;
+
 template <typename Combine>
-constexpr std::array<char, 256 * 256> MakePairTable(Combine combine) {
-    std::array<char, 256 * 256> table{};
+constexpr PairTable MakePairTable(Combine combine) {
+    PairTable table{};
     for (const AlphabetEntry& t : Alphabet) {
         for (const AlphabetEntry& k : Alphabet) {
             const char letter = *ValueLetter(combine(t.value, k.value));
@@ -48,7 +50,7 @@ constexpr std::array<char, 256 * 256> MakePairTable(Combine combine) {
 constexpr auto kEncryptTable = MakePairTable(CombineEncrypt);
 constexpr auto kDecryptTable = MakePairTable(CombineDecrypt);
 
-char Pair(const std::array<char, 256 * 256>& table, char text, char key) {
+char Pair(const PairTable& table, char text, char key) {
     return table[PairIndex(text, key)];
 }
 
@@ -73,14 +75,22 @@ struct Positions {
     std::string_view key;
     std::size_t paddedText;
     std::size_t paddedKey;
-
-    // Positions that can yield a letter; nothing past the padded keystream ever does.
-    std::size_t Count() const { return std::min(paddedText, paddedKey); }
-    // Below this both characters are text[k] and key[k]; from here on padding can take part.
-    std::size_t Direct() const { return std::min({text.size(), key.size(), Count()}); }
-    char TextAt(std::size_t k) const { return k < text.size() ? text[k] : 'X'; }
-    char KeyAt(std::size_t k) const { return k < key.size() ? key[k] : key[k - key.size()]; }
 };
+
+// Positions that can yield a letter; nothing past the padded keystream ever does.
+std::size_t Count(const Positions& p) {
+    return std::min(p.paddedText, p.paddedKey);
+}
+// Below this both characters are text[k] and key[k]; from here on padding can take part.
+std::size_t Direct(const Positions& p) {
+    return std::min({p.text.size(), p.key.size(), Count(p)});
+}
+char TextAt(const Positions& p, std::size_t k) {
+    return k < p.text.size() ? p.text[k] : 'X';
+}
+char KeyAt(const Positions& p, std::size_t k) {
+    return k < p.key.size() ? p.key[k] : p.key[k - p.key.size()];
+}
 
 Positions Prepare(std::string_view text, std::string_view key, bool padText,
                   std::string& textStorage, std::string& keyStorage) {
@@ -143,8 +153,8 @@ std::string TableEncryptText(std::string_view messageText, std::string_view keyT
     std::string textStorage;
     std::string keyStorage;
     const Positions p = Prepare(messageText, keyText, true, textStorage, keyStorage);
-    const std::size_t count = p.Count();
-    const std::size_t direct = p.Direct();
+    const std::size_t count = Count(p);
+    const std::size_t direct = Direct(p);
     const char* text = p.text.data();
     const char* key = p.key.data();
 
@@ -171,7 +181,7 @@ std::string TableEncryptText(std::string_view messageText, std::string_view keyT
             }
         }
         for (; k < end; ++k) {
-            writer.Put(Pair(kEncryptTable, p.TextAt(k), p.KeyAt(k)));
+            writer.Put(Pair(kEncryptTable, TextAt(p, k), KeyAt(p, k)));
         }
         out.append(buffer, writer.End());
     }
@@ -182,8 +192,8 @@ std::string TableDecryptText(std::string_view cipherText, std::string_view keyTe
     std::string textStorage;
     std::string keyStorage;
     const Positions p = Prepare(cipherText, keyText, false, textStorage, keyStorage);
-    const std::size_t count = p.Count();
-    const std::size_t direct = p.Direct();
+    const std::size_t count = Count(p);
+    const std::size_t direct = Direct(p);
     const char* text = p.text.data();
     const char* key = p.key.data();
 
@@ -198,7 +208,7 @@ std::string TableDecryptText(std::string_view cipherText, std::string_view keyTe
             last += *last != 0; // written every time, kept only when a letter: no branch
         }
         for (; k < end; ++k) {
-            *last = Pair(kDecryptTable, p.TextAt(k), p.KeyAt(k));
+            *last = Pair(kDecryptTable, TextAt(p, k), KeyAt(p, k));
             last += *last != 0;
         }
         out.append(buffer, last);

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     // one. Selected and confirmed by a round trip before the program exists.
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x.get(), root, XCB_CW_EVENT_MASK, &mask);
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): xcb hands out its replies from malloc
     std::free(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
     const int fd = xcb_get_file_descriptor(x.get());
 
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
                     mapped = Clock::now();
                 }
             }
-            std::free(event);
+            std::free(event); // NOLINT(cppcoreguidelines-no-malloc): and its events too
             if (mapped) {
                 break;
             }

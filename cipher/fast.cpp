@@ -101,13 +101,19 @@ struct Chunk {
     std::string_view keyHead; // the keystream's first bytes, which pad it
     // Positions that can yield a letter, at most kChunk; nothing past the padded keystream does.
     std::size_t count;
-
-    // Below this both characters are text[j] and key[j]; from here on, at most kBlock - 1
-    // positions of padding.
-    std::size_t Direct() const { return std::min({text.size(), key.size(), count}); }
-    char TextAt(std::size_t j) const { return j < text.size() ? text[j] : 'X'; }
-    char KeyAt(std::size_t j) const { return j < key.size() ? key[j] : keyHead[j - key.size()]; }
 };
+
+// Below this both characters of a position are text[j] and key[j]; from here on, at most
+// kBlock - 1 positions of padding.
+std::size_t Direct(const Chunk& c) {
+    return std::min({c.text.size(), c.key.size(), c.count});
+}
+char TextAt(const Chunk& c, std::size_t j) {
+    return j < c.text.size() ? c.text[j] : 'X';
+}
+char KeyAt(const Chunk& c, std::size_t j) {
+    return j < c.key.size() ? c.key[j] : c.keyHead[j - c.key.size()];
+}
 
 class ChunkReader {
 public:
@@ -182,13 +188,13 @@ constexpr std::size_t kLetterRoom = kChunk + kVectorRoom;
 // DecryptPositions.
 template <class Combine>
 std::size_t CombineChunk(const Chunk& c, Combine combine, char* out) {
-    std::size_t kept = combine(c.text.data(), c.key.data(), c.Direct(), out);
+    std::size_t kept = combine(c.text.data(), c.key.data(), Direct(c), out);
     std::array<char, kBlock - 1> text{};
     std::array<char, kBlock - 1> key{};
-    const std::size_t padding = c.count - c.Direct();
+    const std::size_t padding = c.count - Direct(c);
     for (std::size_t i = 0; i < padding; ++i) {
-        text[i] = c.TextAt(c.Direct() + i);
-        key[i] = c.KeyAt(c.Direct() + i);
+        text[i] = TextAt(c, Direct(c) + i);
+        key[i] = KeyAt(c, Direct(c) + i);
     }
     kept += combine(text.data(), key.data(), padding, out + kept);
     return kept;

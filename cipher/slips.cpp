@@ -399,10 +399,11 @@ private:
                     add({i + 2, same->indels, Step::Swapped, 0, i, j, same->node});
                 }
                 const std::size_t k = result_.Position(i);
-                for (std::uint8_t c = 0; c < kRunCauses.size(); ++c) {
+                for (std::size_t c = 0; c < kRunCauses.size(); ++c) {
                     const Extent run = Extend(result_, hand_, i, j, k, kRunCauses.at(c));
                     if (run.slips >= kRunSlips) {
-                        add({i + run.length, same->indels, Step::Run, c, i, j, same->node});
+                        add({i + run.length, same->indels, Step::Run, static_cast<std::uint8_t>(c),
+                             i, j, same->node});
                     }
                 }
             }

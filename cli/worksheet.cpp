@@ -28,12 +28,17 @@ public:
     explicit Characters(std::string_view bytes) : all_(bytes), rest_(bytes) {}
 
     std::string Next() {
-        while (!rest_.empty() && rest_[0] == ' ') {
-            rest_.remove_prefix(1);
-        }
-        if (rest_.empty()) {
+        for (bool wrapped = false;; wrapped = true) {
+            while (!rest_.empty() && rest_[0] == ' ') {
+                rest_.remove_prefix(1);
+            }
+            if (!rest_.empty()) {
+                break;
+            }
+            if (wrapped || all_.empty()) {
+                return "?";
+            }
             rest_ = all_;
-            return rest_.empty() ? "?" : Next();
         }
         const std::size_t size = FirstCharacter(rest_).size;
         std::string shown = ShownInCell(rest_.substr(0, size));

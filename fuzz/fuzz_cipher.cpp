@@ -138,7 +138,7 @@ void CheckInput(std::string_view input) {
 std::string Slipped(std::string hand, std::string_view bytes) {
     for (std::size_t i = 0; i < std::min<std::size_t>(bytes.size(), 12) && !hand.empty(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        const std::size_t at = (b * 131U + i * 17U) % hand.size();
+        const std::size_t at = (std::size_t{b} * 131U + i * 17U) % hand.size();
         switch (b % 5) {
         case 0:
             hand[at] = static_cast<char>('A' + (hand[at] - 'A' + 1 + b / 5) % 26);

@@ -21,6 +21,8 @@ public:
     // Centred on the work area, with the owner taking no input, until the window is closed.
     void ShowModal();
 
+    // NOLINTBEGIN(misc-non-private-member-variables-in-classes): the form's controls, public as
+    // a Designer form's are, for the handlers and the tests to reach by name
     HWND Label1 = nullptr;
     HWND Label2 = nullptr;
     HWND Label3 = nullptr;
@@ -29,6 +31,7 @@ public:
     HWND Label6 = nullptr;
     HWND Label7 = nullptr;
     HWND Button1 = nullptr;
+    // NOLINTEND(misc-non-private-member-variables-in-classes)
 
     void Button1Click();
 

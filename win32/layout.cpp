@@ -28,7 +28,7 @@ bool IsOneLineLabel(HWND item) {
 int TextWidth(HWND item, HFONT font) {
     const std::wstring text = WindowText(item);
     HDC dc = GetDC(item);
-    const HGDIOBJ old = SelectObject(dc, font);
+    HGDIOBJ old = SelectObject(dc, font);
     SIZE size{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     SelectObject(dc, old);

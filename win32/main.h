@@ -26,6 +26,8 @@ public:
     // Centred on the work area the first time it is shown.
     void Show(int showCommand);
 
+    // NOLINTBEGIN(misc-non-private-member-variables-in-classes): the form's controls, public as
+    // a Designer form's are, for the handlers and the tests to reach by name
     HWND Edit1 = nullptr;
     HWND Edit2 = nullptr;
     HWND Edit3 = nullptr;
@@ -37,6 +39,7 @@ public:
     HWND Label1 = nullptr;
     HWND Label2 = nullptr;
     HWND Label3 = nullptr;
+    // NOLINTEND(misc-non-private-member-variables-in-classes)
 
     void Button1Click();
     void Button2Click();

@@ -29,7 +29,7 @@ void CloseFd(int& fd) {
 }
 
 struct Pipe {
-    std::array<int, 2> fds{-1, -1}; // NOLINT(misc-non-private-member-variables-in-classes)
+    std::array<int, 2> fds{-1, -1};
     Pipe() {
         if (pipe2(fds.data(), O_CLOEXEC) != 0) {
             ADD_FAILURE() << "pipe2: " << std::strerror(errno);
@@ -261,7 +261,7 @@ pid_t Terminal::Start(const std::vector<std::string>& args, bool input) const {
         // Only calls that are safe after fork from here on.
         setsid();
         ioctl(slave_, TIOCSCTTY, 0);
-        const int in = input ? slave_ : open("/dev/null", O_RDONLY);
+        const int in = input ? slave_ : open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (in < 0) {
             _exit(126);
         }

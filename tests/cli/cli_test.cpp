@@ -394,6 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "b",
                                 "'a\\u2028b'"},
                     QuotingCase{"ReorderingCharacter",
+                                // NOLINTNEXTLINE(misc-misleading-bidirectional): what is quoted
                                 "txt.\xe2\x80\xae"
                                 "exe",
                                 "'txt.\\u202Eexe'"}),

@@ -230,12 +230,40 @@ INSTANTIATE_TEST_SUITE_P(
                     ""}),
     [](const testing::TestParamInfo<HostileCase>& row) { return row.param.name; });
 
+// The process's own lines of /proc/<pid>/status or stat, read whole.
+std::string ProcFile(pid_t pid, const char* name) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 // Whether the process is asleep, as it is while blocked in a write.
 bool Sleeping(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = all.rfind(')');
-    return close != std::string::npos && close + 2 < all.size() && all[close + 2] == 'S';
+    const std::string stat = ProcFile(pid, "stat");
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+}
+
+// Whether `signal` is held back: blocked by the process and waiting, sent, until it is let in.
+bool Held(pid_t pid, int signal) {
+    bool blocked = false;
+    bool pending = false;
+    std::istringstream status(ProcFile(pid, "status"));
+    for (std::string line; std::getline(status, line);) {
+        const bool isBlocked = line.starts_with("SigBlk:");
+        if (isBlocked || line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            const bool set = (mask >> (signal - 1) & 1U) != 0;
+            (isBlocked ? blocked : pending) |= set;
+        }
+    }
+    return blocked && pending;
+}
+
+// Whether the child has ended; it is left to be waited for.
+bool Ended(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
 }
 
 // Polls `done` until it holds, for 30 s at most.
@@ -261,9 +289,12 @@ void PrintTo(const SignalCase& row, std::ostream* os) {
 class StalledSignalTest : public HostileTest, public testing::WithParamInterface<SignalCase> {};
 
 // The reader stops; the program blocks writing a line longer than the pipe holds; the signal
-// comes then. Only after that is the pipe drained: it must hold whole lines only, and the
+// comes then, and the pipe is drained only once the signal has been dealt with: held back, or
+// the program ended by it. A reader draining at once would let a program that holds nothing
+// finish its line before the signal reaches it. The pipe must then hold whole lines only, and the
 // program must end as the signal ends it.
 TEST_P(StalledSignalTest, ArrivingInsideABlockedWriteLeavesWholeLines) {
+    const int signal = GetParam().signal;
     constexpr std::size_t kLine = 100'000;
     Write("longkey", std::string(kLine, 'Z') + "\n");
     std::string input;
@@ -271,26 +302,30 @@ TEST_P(StalledSignalTest, ArrivingInsideABlockedWriteLeavesWholeLines) {
         input += std::string(kLine, 'a') + "\n";
     }
     Write("longin", input);
-    std::string expected;
+    std::string line;
     for (std::size_t i = 0; i < kLine / 5; ++i) {
-        expected += i == 0 ? "AAAAA" : " AAAAA";
+        line += i == 0 ? "AAAAA" : " AAAAA";
     }
+    line += '\n';
 
     std::array<int, 2> out{};
     ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
     const int pipeSize = fcntl(out[0], F_GETPIPE_SZ);
-    ASSERT_LT(static_cast<std::size_t>(pipeSize), expected.size());
+    ASSERT_LT(static_cast<std::size_t>(pipeSize), line.size());
     const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
     const pid_t pid = drenvik::clitest::StartProgram(
         Resolved({"encrypt", "--key-file", "@longkey", "@longin"}), null, out[1], null);
     close(out[1]);
     close(null);
     ASSERT_GT(pid, 0);
+    // A full pipe and a sleeping writer: it is inside the write of its first line.
     EXPECT_TRUE(Eventually([&] {
         int queued = 0;
         return ioctl(out[0], FIONREAD, &queued) == 0 && queued == pipeSize && Sleeping(pid);
     })) << "the program never blocked on its output";
-    kill(pid, GetParam().signal);
+    kill(pid, signal);
+    EXPECT_TRUE(Eventually([&] { return Held(pid, signal) || Ended(pid); }))
+        << "the signal was neither held nor acted on";
 
     std::string written;
     std::array<char, 65536> buffer{};
@@ -301,15 +336,17 @@ TEST_P(StalledSignalTest, ArrivingInsideABlockedWriteLeavesWholeLines) {
         written.append(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
     }
     close(out[0]);
-    EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 128 + GetParam().signal);
-    ASSERT_FALSE(written.empty());
-    EXPECT_EQ(written.back(), '\n');
-    std::istringstream lines(written);
-    std::size_t count = 0;
-    for (std::string line; std::getline(lines, line); ++count) {
-        ASSERT_EQ(line, expected) << "line " << count + 1;
+    EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 128 + signal);
+    const std::size_t whole = written.size() / line.size();
+    EXPECT_EQ(written.size() % line.size(), 0U)
+        << written.size() << " bytes: a line cut after " << written.size() % line.size();
+    EXPECT_GE(whole, 1U);
+    EXPECT_LT(whole, 20U);
+    std::string lines;
+    for (std::size_t i = 0; i < whole; ++i) {
+        lines += line;
     }
-    EXPECT_LT(count, 20U);
+    EXPECT_TRUE(written.starts_with(lines)) << "the whole lines are not the ciphertext";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StalledSignalTest,

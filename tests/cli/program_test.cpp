@@ -608,6 +608,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "drenvik-cli: out of memory while reading line 2 of '@sparse'\n"},
         EarlyEndCase{"OutOfMemoryReadingStandardInput",
                      {"encrypt", "--key-file", "@zkey"},
+                     // NOLINTNEXTLINE(bugprone-string-constructor): past the memory limit
                      "hello\n" + std::string(100'000'000, 'a') + "\nworld\n",
                      64,
                      "HELLO\n",

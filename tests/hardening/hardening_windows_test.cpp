@@ -81,7 +81,7 @@ int RunProtectedChild() {
         FreeLibrary(probe);
     }
     // Ready: the parent may now try to reach this process, until it closes the other end.
-    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD count = 0;
     WriteFile(out, "r", 1, &count, nullptr);
     char byte = 0;

@@ -2,9 +2,8 @@
 # Builds the .deb once, has lintian judge it, then runs both programs from the unpacked package.
 set -euo pipefail
 build=$1
-work=$(mktemp -d)
-pid=
-trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/xsession.sh
+source "$(dirname "$0")/../../scripts/lib/xsession.sh"
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
 deb=$(echo "$work"/*.deb)
@@ -16,12 +15,21 @@ lintian --fail-on error --allow-root --tag-display-limit 0 "$deb"
 dpkg-deb -x "$deb" "$work/root"
 "$work/root/usr/bin/drenvik-cli" --version
 
-# The window runs until it is closed: alive after two seconds is a pass.
-QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/drenvik" &
+# The window runs until it is closed: its main window shown on a private X server is a pass.
+start_xvfb 800x600
+no_session_bus
+"$work/root/usr/bin/drenvik" 2>"$work/drenvik.log" &
 pid=$!
-sleep 2
-kill -0 "$pid" 2>/dev/null || { wait "$pid" && rc=0 || rc=$?; echo "drenvik ended early (status $rc)"; pid=; exit 1; }
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-pid=
-echo "drenvik ran offscreen from the package"
+pids+=("$pid")
+shown() { xdotool search --all --onlyvisible --pid "$pid" --name '^Drenvik$'; }
+alive() { kill -0 "$pid" 2>/dev/null; }
+shown_or_ended() { shown || ! alive; }
+wait_for shown_or_ended
+if ! alive; then
+  wait "$pid" && rc=0 || rc=$?
+  echo "drenvik ended early (status $rc):"
+  cat "$work/drenvik.log"
+  exit 1
+fi
+shown >/dev/null || { echo "drenvik showed no window"; exit 1; }
+echo "drenvik showed its window from the package"

@@ -312,10 +312,15 @@ private slots:
         QAccessibleInterface* about = Accessible(w->form2);
         QCOMPARE(about->role(), QAccessible::Dialog);
         std::optional<bool> modalWhileShown;
-        QTimer::singleShot(0, w->form2, [&] {
+        // A timer of its own rather than QTimer::singleShot, whose slot object clang's analyser
+        // takes for a leak.
+        QTimer shown;
+        shown.setSingleShot(true);
+        QObject::connect(&shown, &QTimer::timeout, w->form2, [&] {
             modalWhileShown = about->state().modal;
             w->form2->done(0);
         });
+        shown.start(0);
         w->form2->exec();
         QCOMPARE(modalWhileShown, std::optional<bool>(true));
         // A line edit of no window of ours keeps the toolkit's interface, the one the fields are
