@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <memory>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
@@ -12,6 +13,8 @@ namespace drenvik::cli {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{64} << 10;
+
+} // namespace
 
 // Blocks the signals that end a program politely while it lives. SIGPIPE stays as it is: nobody
 // reads the rest, so ending quietly mid-line, as cat does, loses nothing.
@@ -38,8 +41,6 @@ public:
 private:
     sigset_t previous_{};
 };
-
-} // namespace
 
 ssize_t SystemWrite(int fd, const std::array<std::string_view, 2>& parts) {
     std::array<iovec, 2> vectors{};
@@ -78,9 +79,17 @@ LineWriter::LineWriter(int fd, WriteSome write) : fd_(fd), write_(std::move(writ
     buffer_.reserve(kBufferSize);
 }
 
+LineWriter::~LineWriter() = default;
+
 bool LineWriter::Put(std::string_view line) {
     if (error_ != 0) {
         return false;
+    }
+    if (lineHeld_) {
+        const bool written = WriteWhole(fd_, line, "\n", write_);
+        error_ = written ? 0 : errno;
+        lineHeld_.reset();
+        return written;
     }
     if (buffer_.size() + line.size() + 1 > kBufferSize) {
         if (!Flush()) {
@@ -95,6 +104,20 @@ bool LineWriter::Put(std::string_view line) {
         }
     }
     buffer_.append(line).append(1, '\n');
+    return true;
+}
+
+bool LineWriter::PutPart(std::string_view part) {
+    if (!lineHeld_ && !Flush()) {
+        return false;
+    }
+    if (!lineHeld_) {
+        lineHeld_ = std::make_unique<HeldSignals>();
+    }
+    if (!WriteWhole(fd_, part, {}, write_)) {
+        error_ = errno;
+        return false;
+    }
     return true;
 }
 

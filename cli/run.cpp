@@ -5,6 +5,7 @@
 #include "lines.h"
 #include "output.h"
 #include "reports.h"
+#include "stream.h"
 #include "terminal.h"
 #include "text.h"
 
@@ -84,14 +85,24 @@ private:
             hidden.emplace(file.Fd(), streams_.err, "Key: ");
         }
         LineReader reader(file.Fd(), options_.maxLine);
-        const std::optional<std::string_view> line = reader.Next();
+        KeyPieces pieces;
+        bool whole = false;
+        bool empty = true;
+        while (const std::optional<LineReader::Piece> piece = reader.NextPiece(options_.pieceSize)) {
+            pieces.Add(piece->bytes, piece->last);
+            empty = empty && piece->bytes.empty();
+            if (piece->last) {
+                whole = true;
+                break;
+            }
+        }
         hidden.reset();
-        if (!line && reader.Status() != LineReader::State::End) {
+        if (!whole && reader.Status() != LineReader::State::End) {
             return file.ReadFailure(reader, options_.maxLine);
         }
         // An empty Key makes the window's buttons do nothing, so there is nothing sensible to
         // print.
-        if (!line || line->empty()) {
+        if (!whole || empty) {
             return Failure{kExitUsage, "the key is empty"};
         }
         // A key typed at a terminal ends at Enter; there is nothing after it to look at.
@@ -99,7 +110,7 @@ private:
         if (reader.Status() == LineReader::State::ReadError) {
             return file.ReadFailure(reader, options_.maxLine);
         }
-        key_ = DecodeKey(*line, !std::holds_alternative<ResultLines>(options_.mode));
+        key_ = pieces.Take();
         if (!WantWarnings()) {
             return std::nullopt;
         }
@@ -111,6 +122,9 @@ private:
 
     // The one reading loop; the mode decides what each line gives.
     std::optional<Failure> Lines(const NamedInput& file) {
+        if (std::holds_alternative<ResultLines>(options_.mode)) {
+            return StreamedLines(file);
+        }
         LineReader reader(file.Fd(), options_.maxLine);
         while (true) {
             // Reading may wait for more input: what is done goes out first.
@@ -127,7 +141,7 @@ private:
                 const Line line = DecodeLine(*bytes, WantWarnings());
                 const std::size_t number = reader.LineNumber();
                 auto failure = std::visit(
-                    Overloaded{[&](ResultLines) { return PutResult(line, number); },
+                    Overloaded{[&](ResultLines) -> std::optional<Failure> { return {}; }, // streamed
                                [&](ShowWork) { return PutWorksheet(line, number); },
                                [&](const CheckAgainst&) { return PutCheck(line, number); }},
                     options_.mode);
@@ -146,14 +160,50 @@ private:
         return std::nullopt;
     }
 
-    std::optional<Failure> PutResult(const Line& line, std::size_t number) {
-        const std::string result = options_.direction == Direction::Encrypt
-                                       ? EncryptText(line.Text(), key_.text)
-                                       : DecryptText(line.Text(), key_.text);
-        if (auto failure = WarnAbout(line, number)) {
-            return failure;
+    // The plain results, a line a piece at a time and with no limit: a line that comes whole in
+    // one piece goes out as before, after its warning; a longer one goes out as it is made, and
+    // its warning, known only at its end, follows it.
+    std::optional<Failure> StreamedLines(const NamedInput& file) {
+        LineReader reader(file.Fd(), LineReader::kNoLimit);
+        LineStream stream(options_.direction, key_.keystream, keystreamPositions_,
+                          WantWarnings() && keyHasLetters_);
+        const std::size_t pieceSize = options_.pieceSize;
+        while (true) {
+            if (!out_.InLine() && !reader.HasLineBuffered()) {
+                if (auto failure = Flushed()) {
+                    return failure;
+                }
+            }
+            const std::optional<LineReader::Piece> piece = reader.NextPiece(pieceSize);
+            if (!piece) {
+                break;
+            }
+            const std::string_view result = stream.Next(piece->bytes, piece->last);
+            if (!piece->last) {
+                if (!out_.PutPart(result)) {
+                    return WriteFailure(out_.Error());
+                }
+                continue;
+            }
+            const bool streamed = out_.InLine();
+            if (!streamed) {
+                if (auto failure = WarnAbout(stream.Tally(), reader.LineNumber())) {
+                    return failure;
+                }
+            }
+            if (auto failure = Put(result)) {
+                return failure;
+            }
+            if (streamed) {
+                if (auto failure = WarnAbout(stream.Tally(), reader.LineNumber())) {
+                    return failure;
+                }
+            }
         }
-        return Put(result);
+        if (reader.Status() != LineReader::State::End) {
+            return file.ReadFailure(reader, LineReader::kNoLimit);
+        }
+        return std::nullopt;
     }
 
     // One block, one part at a time: a long line's sums would take twenty times the line.
@@ -227,6 +277,13 @@ private:
             LineWarning(options_.direction, number, line, keystreamPositions_);
         return warning ? Warn(*warning) : std::nullopt;
     }
+    std::optional<Failure> WarnAbout(const LineTally& tally, std::size_t number) {
+        if (!WantWarnings() || !keyHasLetters_) {
+            return std::nullopt;
+        }
+        const std::optional<std::string> warning = LineWarning(options_.direction, number, tally);
+        return warning ? Warn(*warning) : std::nullopt;
+    }
 
     std::optional<Failure> Warn(std::string_view warning) {
         warned_ = true;
@@ -269,6 +326,8 @@ std::optional<Failure> WriteAll(int out, std::string_view text) {
     return std::nullopt;
 }
 
+} // namespace
+
 int RunRequest(const Request& request, const Streams& streams) {
     if (const auto* usage = std::get_if<UsageError>(&request)) {
         Report(streams.err, usage->message);
@@ -304,6 +363,8 @@ int RunRequest(const Request& request, const Streams& streams) {
     }
     return checkFailed ? kExitCheckFailed : kExitSuccess;
 }
+
+namespace {
 
 // Says so without allocating, as there may be nothing left to allocate.
 int OutOfMemory(int err) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace drenvik::cli {
 namespace {
@@ -13,6 +14,24 @@ constexpr std::size_t kContinuationHigh = 0xBF;
 
 bool InRange(unsigned char byte, unsigned low, unsigned high) {
     return byte >= low && byte <= high;
+}
+
+constexpr std::size_t kLongestCharacter = 4;
+
+// Where a character starts that the end of the bytes cuts short, or the size when none does. Only
+// a lead byte starts a character, and the continuation bytes after it never reach the next one.
+std::size_t CutCharacter(std::string_view bytes) {
+    for (std::size_t back = 1; back < kLongestCharacter && back <= bytes.size(); ++back) {
+        const std::size_t start = bytes.size() - back;
+        const auto byte = static_cast<unsigned char>(bytes[start]);
+        if (InRange(byte, kContinuationLow, kContinuationHigh)) {
+            continue;
+        }
+        const Utf8Character ch = FirstCharacter(bytes.substr(start));
+        const bool cut = InRange(byte, 0xC2, 0xF4) && !ch.codePoint && ch.size == back;
+        return cut ? start : bytes.size();
+    }
+    return bytes.size();
 }
 
 } // namespace
@@ -137,6 +156,33 @@ Line DecodeLine(std::string_view bytes, bool counted) {
     return line;
 }
 
+Utf8Pieces::Decoded Utf8Pieces::Next(std::string_view piece, bool last) {
+    joined_.clear();
+    text_.clear();
+    if (!carry_.empty()) {
+        joined_ = carry_;
+        joined_.append(piece.substr(0, kLongestCharacter - 1));
+        const Utf8Character ch = FirstCharacter(joined_);
+        if (!last && CutCharacter(joined_) == 0) {
+            carry_ = joined_;
+            joined_.clear();
+            return {};
+        }
+        joined_.resize(ch.size);
+        piece.remove_prefix(ch.size - carry_.size());
+        carry_.clear();
+        text_ = TextFromUtf8(joined_);
+    }
+    const std::size_t whole = last ? piece.size() : CutCharacter(piece);
+    carry_.assign(piece.substr(whole));
+    const std::string_view bytes = piece.substr(0, whole);
+    if (text_.empty() && IsAscii(bytes)) {
+        return {{}, bytes, bytes};
+    }
+    text_ += TextFromUtf8(bytes);
+    return {joined_, bytes, text_};
+}
+
 Key DecodeKey(std::string_view bytes, bool withKeystream) {
     Key key{TextFromUtf8(bytes), {}, {}};
     key.counts = CountText(key.text);
@@ -144,6 +190,23 @@ Key DecodeKey(std::string_view bytes, bool withKeystream) {
         key.keystream = PadKeystream(PrepareText(key.text));
     }
     return key;
+}
+
+void KeyPieces::Add(std::string_view piece, bool last) {
+    const std::string_view text = decoder_.Next(piece, last).text;
+    const TextCounts counts = CountText(text);
+    key_.counts.positions += counts.positions;
+    key_.counts.nonLetters += counts.nonLetters;
+    key_.counts.ascii = key_.counts.ascii && counts.ascii;
+    key_.keystream += PrepareText(text);
+}
+
+Key KeyPieces::Take() {
+    std::string& keystream = key_.keystream;
+    // PadKeystream's copies, without copying the whole keystream for them.
+    const std::string copies = keystream.substr(0, ShortOfGroup(keystream.size()));
+    keystream += copies;
+    return std::move(key_);
 }
 
 // A prefix no longer than the keystream before its padding pads again to the same characters

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -119,4 +120,24 @@ constexpr std::size_t PaddedKeystreamLength(std::size_t length) {
     return length + std::min(ShortOfGroup(length), length);
 }
 
+// SHIM (uncommitted) until the core merge.
+struct StreamPosition {
+    std::size_t keystream = 0;
+    std::size_t group = 0;
+};
+struct PieceWritten {
+    std::size_t size;
+    StreamPosition next;
+};
+constexpr std::size_t EncryptedPieceRoom(std::size_t size) {
+    return size + (size + 4) / 5;
+}
+constexpr std::size_t DecryptedPieceRoom(std::size_t size) {
+    return size;
+}
+std::optional<PieceWritten> EncryptPiece(std::string_view piece, std::string_view keystream,
+                                         StreamPosition at, std::span<char> out);
+std::optional<PieceWritten> DecryptPiece(std::string_view piece, std::string_view keystream,
+                                         StreamPosition at, std::span<char> out);
+std::string_view MessagePadding(std::size_t length);
 } // namespace drenvik
