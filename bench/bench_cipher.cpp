@@ -3,11 +3,13 @@
 // same size, a byte-table loop (out[i] = table[in[i]], the practical limit for a scalar per-byte
 // transform) and the core's previous table loop (table_cipher.cpp) at 16 MB. The references write
 // into a buffer allocated once; EncryptText and DecryptText allocate their result on every call,
-// as callers see them.
+// as callers see them. EncryptPiece writes 1 MiB pieces into one buffer of the caller's, as a
+// program streaming a long line does.
 //
 // After the runs it prints the ratios the core is held to, from each benchmark's median rate over
 // its repetitions:
 //   encryption of letters at 16 MB / memcpy at 16 MB            >= 0.3
+//   the same in pieces into the caller's buffer / memcpy        >= 0.5
 //   encryption of letters at 16 MB / byte table at 16 MB        >= 0.5
 //   encryption of typed text at 16 MB / byte table              >= 0.2
 //   each of our functions at 16 MB / the previous table loop    >= 1.0
@@ -32,6 +34,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -134,6 +137,34 @@ void BM_TableDecryptText(benchmark::State& state, Kind kind) {
     Run(state, drenvik::bench::TableDecryptText, kind);
 }
 
+// 1 MiB pieces of letters, each written where the last ended in one buffer for the whole text, or
+// (reused) each into the same buffer of one piece's room, as a program streaming a line does.
+void BM_EncryptPiece(benchmark::State& state, bool reused) {
+    const Input& input = InputFor(Kind::Letters, static_cast<std::size_t>(state.range(0)));
+    constexpr std::size_t kPiece = 1 << 20;
+    const std::string keystream = drenvik::PadKeystream(drenvik::PrepareText(input.key));
+    const std::string_view text = input.text;
+    std::vector<char> out(reused ? drenvik::EncryptedPieceRoom(kPiece)
+                                 : drenvik::EncryptedPieceRoom(text.size()) + text.size() / kPiece +
+                                       1);
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
+        drenvik::StreamPosition at;
+        std::span<char> rest(out);
+        for (std::size_t i = 0; i < text.size(); i += kPiece) {
+            const auto written = drenvik::EncryptPiece(text.substr(i, kPiece), keystream, at, rest);
+            at = written->next;
+            if (!reused) {
+                rest = rest.subspan(written->size);
+            }
+            benchmark::DoNotOptimize(rest.data());
+        }
+        drenvik::EncryptPiece(drenvik::MessagePadding(at.keystream), keystream, at, rest);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 void BM_Memcpy(benchmark::State& state) {
     const Input& input = InputFor(Kind::Letters, static_cast<std::size_t>(state.range(0)));
     std::vector<char> out(input.text.size());
@@ -181,6 +212,8 @@ BENCHMARK(BM_Memcpy)->Apply(Sizes);
 BENCHMARK(BM_ByteTable)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_EncryptText, letters, Kind::Letters)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_EncryptText, typed, Kind::Typed)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_EncryptPiece, whole, false)->Apply(Large);
+BENCHMARK_CAPTURE(BM_EncryptPiece, reused, true)->Apply(Large);
 BENCHMARK_CAPTURE(BM_DecryptText, letters, Kind::Letters)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_DecryptText, typed, Kind::Typed)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_DecryptText, grouped, Kind::Grouped)->Apply(Sizes);
@@ -208,6 +241,10 @@ public:
         std::printf("\nRatio of median rates                                    value  target\n");
         Ratio("EncryptText letters 16M / memcpy 16M", Name("EncryptText/letters", kLarge),
               Name("Memcpy", kLarge), 0.3);
+        Ratio("EncryptPiece letters 16M into one buffer / memcpy 16M",
+              Name("EncryptPiece/whole", kLarge), Name("Memcpy", kLarge), 0.5);
+        Ratio("EncryptPiece letters 16M, one piece's buffer reused / memcpy 16M",
+              Name("EncryptPiece/reused", kLarge), Name("Memcpy", kLarge), std::nullopt);
         Ratio("EncryptText letters 16M / byte table 16M", Name("EncryptText/letters", kLarge),
               Name("ByteTable", kLarge), 0.5);
         Ratio("EncryptText typed 16M / byte table 16M", Name("EncryptText/typed", kLarge),

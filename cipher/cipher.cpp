@@ -43,9 +43,13 @@ std::string PrepareText(std::string_view text) {
     return prepared;
 }
 
+std::string_view MessagePadding(std::size_t length) {
+    return std::string_view("XXXX").substr(0, ShortOfBlock(length));
+}
+
 std::string PadMessage(std::string_view text) {
     std::string padded(text);
-    padded.append(ShortOfBlock(text.size()), 'X');
+    padded += MessagePadding(text.size());
     return padded;
 }
 
@@ -95,31 +99,4 @@ std::string TextFromCodePoints(std::u32string_view codePoints) {
     return text;
 }
 
-
-namespace {
-std::optional<PieceWritten> Piece(std::string_view piece, std::string_view ks, StreamPosition at,
-                                  std::span<char> out, bool enc) {
-    if (out.size() < (enc ? EncryptedPieceRoom(piece.size()) : piece.size())) return std::nullopt;
-    std::size_t n = 0;
-    for (char c : piece) {
-        if (c == ' ') continue;
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        const std::size_t k = at.keystream++;
-        const auto a = LetterValue(c);
-        const auto b = k < ks.size() ? LetterValue(ks[k]) : std::nullopt;
-        if (!a || !b) continue;
-        if (enc) {
-            if (at.group == 5) { out[n++] = ' '; at.group = 0; }
-            ++at.group;
-        }
-        out[n++] = *ValueLetter(enc ? CombineEncrypt(*a, *b) : CombineDecrypt(*a, *b));
-    }
-    return PieceWritten{n, at};
-}
-}
-std::optional<PieceWritten> EncryptPiece(std::string_view piece, std::string_view keystream,
-                                         StreamPosition at, std::span<char> out) { return Piece(piece, keystream, at, out, true); }
-std::optional<PieceWritten> DecryptPiece(std::string_view piece, std::string_view keystream,
-                                         StreamPosition at, std::span<char> out) { return Piece(piece, keystream, at, out, false); }
-std::string_view MessagePadding(std::size_t length) { return std::string_view("XXXX").substr(0, ShortOfGroup(length)); }
 } // namespace drenvik

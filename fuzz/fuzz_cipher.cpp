@@ -2,7 +2,7 @@
 // message (which may hold 0xFF itself); an input without 0xFF serves as both. Checks what must
 // hold for any pair of byte strings, and aborts with a description when something does not. Each
 // input runs once for every instruction set the core's vector passes were built for that this
-// processor has.
+// processor has, whole and in pieces.
 #include "drenvik/cipher.h"
 #include "drenvik/internal/fast_path.h"
 #include "drenvik/worksheet.h"
@@ -54,6 +54,34 @@ std::size_t LetterCount(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsCapital));
 }
 
+// The text cut into pieces of the sizes `sizeOf` gives the first, second... piece, their outputs
+// run together, an encrypted one ended with its padding. Each buffer is exactly the room
+// promised, so that the sanitizers see a write past it.
+template <class SizeOf>
+std::string InPieces(std::string_view text, std::string_view keystream, bool encrypt,
+                     SizeOf sizeOf) {
+    std::string out;
+    drenvik::StreamPosition at;
+    const auto feed = [&](std::string_view piece) {
+        std::vector<char> buffer(encrypt ? drenvik::EncryptedPieceRoom(piece.size())
+                                         : drenvik::DecryptedPieceRoom(piece.size()));
+        const auto written = encrypt ? drenvik::EncryptPiece(piece, keystream, at, buffer)
+                                     : drenvik::DecryptPiece(piece, keystream, at, buffer);
+        Check(written.has_value(), "a piece refused its promised room", text, keystream);
+        out.append(buffer.data(), written->size);
+        at = written->next;
+    };
+    for (std::size_t i = 0, k = 0; i < text.size(); ++k) {
+        const std::size_t size = sizeOf(k);
+        feed(text.substr(i, size));
+        i += size;
+    }
+    if (encrypt) {
+        feed(drenvik::MessagePadding(at.keystream));
+    }
+    return out;
+}
+
 void CheckInput(std::string_view input) {
     const std::size_t separator = input.find('\xFF');
     const std::string_view key = input.substr(0, separator);
@@ -77,6 +105,18 @@ void CheckInput(std::string_view input) {
     Check(OnlyCapitals(decrypted), "decryption not only capitals", text, key);
     Check(decrypted.size() <= std::min(preparedText.size(), paddedKey.size()),
           "decryption has more letters than positions", text, key);
+
+    // In pieces of every size from 1 to 70 in turn, and of one size the input picks.
+    const auto cycling = [](std::size_t k) { return 1 + k % 70; };
+    const auto fixed = [size = 1 + input.size() % 70](std::size_t) { return size; };
+    Check(InPieces(text, paddedKey, true, cycling) == encrypted, "encryption in pieces != whole",
+          text, key);
+    Check(InPieces(text, paddedKey, true, fixed) == encrypted, "encryption in pieces != whole",
+          text, key);
+    Check(InPieces(text, paddedKey, false, cycling) == decrypted, "decryption in pieces != whole",
+          text, key);
+    Check(InPieces(encrypted, paddedKey, false, fixed) == drenvik::DecryptText(encrypted, key),
+          "decryption of the ciphertext in pieces != whole", text, key);
 
     Check(drenvik::GroupInFives(drenvik::Worksheet::Encrypt(text, key).Letters()) == encrypted,
           "worksheet's result row != EncryptText", text, key);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -253,6 +255,54 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PaddedLengthTest,
                                          LengthCase{4, 5, 5}, LengthCase{5, 5, 5},
                                          LengthCase{6, 10, 10}, LengthCase{7, 10, 10},
                                          LengthCase{11, 15, 15}, LengthCase{15, 15, 15}));
+
+// What a piece writes and where the next one starts: the keystream position counts every
+// prepared character, also those past the keystream's end; decryption keeps the group as it was.
+TEST(Pieces, WriteAndCarryOn) {
+    struct Row {
+        bool encrypt;
+        std::string piece;
+        std::string_view keystream;
+        StreamPosition at;
+        std::string_view written;
+        StreamPosition next;
+    };
+    const Row rows[] = {
+        {true, "ab cd", "ZZZZZ", {0, 0}, "ABCD", {4, 4}},
+        {true, "AB", "ZZZZZZZZ", {3, 5}, " AB", {5, 2}},
+        {true, "ABCDEFG", "ZZ", {0, 0}, "AB", {7, 2}},
+        {true, "A B", "ZZ", {5, 3}, "", {7, 3}},
+        {true, std::string(5000, 'A') + " ", "ZZ", {0, 0}, "AA", {5000, 2}},
+        {true, "", "ZZ", {1, 1}, "", {1, 1}},
+        {false, "AB CD", "ZZZZZ", {1, 3}, "ABCD", {5, 3}},
+        {false, std::string(4500, 'B'), "A", {0, 2}, "A", {4500, 2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.piece.substr(0, 20));
+        std::string out(EncryptedPieceRoom(row.piece.size()), '.');
+        const std::optional<PieceWritten> written =
+            row.encrypt ? EncryptPiece(row.piece, row.keystream, row.at, out)
+                        : DecryptPiece(row.piece, row.keystream, row.at, out);
+        ASSERT_TRUE(written.has_value());
+        EXPECT_EQ(out.substr(0, written->size), row.written);
+        EXPECT_EQ(written->next.keystream, row.next.keystream);
+        EXPECT_EQ(written->next.group, row.next.group);
+    }
+}
+
+// The room promised for a piece is the most it writes: a buffer one byte short is refused
+// whole, before anything is written.
+TEST(Pieces, BufferShortOfTheRoomIsRefused) {
+    const std::string keystream(40, 'Z');
+    std::string out(EncryptedPieceRoom(11) - 1, '.');
+    EXPECT_EQ(EncryptPiece("ABCDEFGHIJK", keystream, {0, 5}, out), std::nullopt);
+    EXPECT_EQ(out, std::string(out.size(), '.'));
+    out.push_back('.');
+    const std::optional<PieceWritten> written = EncryptPiece("ABCDEFGHIJK", keystream, {0, 5}, out);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(out.substr(0, written->size), " ABCDE FGHIJ K");
+    EXPECT_EQ(DecryptPiece("ABC", keystream, {}, std::span<char>(out).first(2)), std::nullopt);
+}
 
 } // namespace
 } // namespace drenvik

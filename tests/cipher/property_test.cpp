@@ -1,7 +1,7 @@
 // Properties over many random inputs, with fixed seeds so that a failure repeats: the round trip
-// on letters, the fast EncryptText and DecryptText against the stepwise definition, and the
-// worksheet's result row against both, once for every instruction set the core was built for that
-// this processor has.
+// on letters, the fast EncryptText and DecryptText and the same in pieces against the stepwise
+// definition, and the worksheet's result row against both, once for every instruction set the core
+// was built for that this processor has.
 #include "drenvik/cipher.h"
 #include "drenvik/internal/fast_path.h"
 #include "drenvik/worksheet.h"
@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -223,6 +224,76 @@ TEST_P(OnEveryTargetAndLength, AgreesWithStepwiseAtEveryAlignment) {
     };
     for (const auto& [text, keystream] : cases) {
         EXPECT_TRUE(AgreesAtEveryAlignment(text, keystream));
+    }
+}
+
+// A text cut every `size` bytes, its pieces' outputs run together, an encrypted one ended with
+// its padding. Each buffer is exactly as large as the room promised, so that a write past it is
+// seen by the sanitizers.
+std::string InPieces(std::string_view text, std::string_view keyText, std::size_t size,
+                     bool encrypt) {
+    const std::string keystream = PadKeystream(PrepareText(keyText));
+    std::string out;
+    StreamPosition at;
+    const auto feed = [&](std::string_view piece) {
+        std::vector<char> buffer(encrypt ? EncryptedPieceRoom(piece.size())
+                                         : DecryptedPieceRoom(piece.size()));
+        const std::optional<PieceWritten> written =
+            encrypt ? EncryptPiece(piece, keystream, at, buffer)
+                    : DecryptPiece(piece, keystream, at, buffer);
+        out.append(buffer.data(), written->size);
+        at = written->next;
+    };
+    for (std::size_t i = 0; i < text.size(); i += size) {
+        feed(text.substr(i, size));
+    }
+    if (encrypt) {
+        feed(MessagePadding(at.keystream));
+    }
+    return out;
+}
+
+testing::AssertionResult PiecesAgreeWithStepwise(std::string_view text, std::string_view key,
+                                                 std::size_t size) {
+    const std::string encrypted = EncryptTextStepwise(text, key);
+    const std::pair<std::string, std::string> results[] = {
+        {InPieces(text, key, size, true), encrypted},
+        {InPieces(text, key, size, false), DecryptTextStepwise(text, key)},
+        {InPieces(encrypted, key, size, false), DecryptTextStepwise(encrypted, key)},
+    };
+    for (const auto& [pieces, stepwise] : results) {
+        if (pieces != stepwise) {
+            return testing::AssertionFailure()
+                   << "pieces of " << size << ", text " << testing::PrintToString(text) << " key "
+                   << testing::PrintToString(key) << ": pieces " << testing::PrintToString(pieces)
+                   << ", stepwise " << testing::PrintToString(stepwise);
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// Every piece size up to 70, so that pieces end at every place in a group and a vector; with
+// keystreams of one and two characters, shorter than the message, as long and longer.
+TEST_P(OnEveryTarget, PiecesAgreeWithStepwise) {
+    std::mt19937 rng(1618);
+    const std::string letters = RandomLetters(rng, 157);
+    const std::string typed = RandomTyped(rng, 157, 0.2);
+    for (std::size_t size = 1; size <= 70; ++size) {
+        for (std::size_t keyLength : {1u, 2u, 3u, 41u, 160u, 200u}) {
+            ASSERT_TRUE(PiecesAgreeWithStepwise(letters, RandomLetters(rng, keyLength), size));
+            ASSERT_TRUE(PiecesAgreeWithStepwise(typed, RandomTyped(rng, keyLength, 0.05), size));
+        }
+    }
+}
+
+// Pieces longer than the chunks the fast path works in, and shorter ones across a chunk's end.
+TEST_P(OnEveryTarget, LongPiecesAgreeWithStepwise) {
+    std::mt19937 rng(2024);
+    const std::string typed = RandomTyped(rng, 12345, 0.1);
+    for (std::size_t size : {997u, 3999u, 4000u, 4001u, 4005u, 9000u, 12345u}) {
+        for (std::size_t keyLength : {5000u, 12348u}) {
+            ASSERT_TRUE(PiecesAgreeWithStepwise(typed, RandomTyped(rng, keyLength, 0.02), size));
+        }
     }
 }
 

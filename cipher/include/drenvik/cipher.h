@@ -86,7 +86,9 @@ std::string EncryptText(std::string_view messageText, std::string_view keyText);
 std::string DecryptText(std::string_view cipherText, std::string_view keyText);
 
 // EncryptText and DecryptText written as the plain sequence of the steps above. They are the
-// definition; the two above are tuned for long texts and must give the same result.
+// definition; the two above are tuned for long texts and must give the same result. The tuned
+// ones live in cipher/fast.cpp (the streaming), cipher/kernels-inl.h (the vector kernels, with
+// each step above mapped to its kernel) and cipher/targets.cpp (the instruction set chosen).
 std::string EncryptTextStepwise(std::string_view messageText, std::string_view keyText);
 std::string DecryptTextStepwise(std::string_view cipherText, std::string_view keyText);
 
@@ -120,24 +122,45 @@ constexpr std::size_t PaddedKeystreamLength(std::size_t length) {
     return length + std::min(ShortOfGroup(length), length);
 }
 
-// SHIM (uncommitted) until the core merge.
+// A long message in pieces as it arrives, written into the caller's buffer. The caller holds
+// the keystream prepared and padded once, carries a StreamPosition from piece to piece, and ends
+// an encrypted message with its padding; the pieces' outputs run together are then what
+// EncryptText (or DecryptText) gives for the whole text, however it was cut:
+//
+//   const std::string keystream = PadKeystream(PrepareText(keyText));
+//   StreamPosition at;
+//   for each piece: at = EncryptPiece(piece, keystream, at, buffer)->next;  (write out ->size)
+//   EncryptPiece(MessagePadding(at.keystream), keystream, at, buffer);      (and that too)
+//
+// A piece is message (or ciphertext) Text as typed, cut anywhere: its spaces take no position.
 struct StreamPosition {
-    std::size_t keystream = 0;
-    std::size_t group = 0;
+    std::size_t keystream = 0; // the prepared characters so far, so where the next meets the key
+    std::size_t group = 0;     // letters in the last group written; 0 only before the first
 };
+
 struct PieceWritten {
-    std::size_t size;
+    std::size_t size; // bytes written at the start of the buffer
     StreamPosition next;
 };
+
+// The most a piece of `size` bytes writes: a letter per byte, and a space before at most one in
+// five of them.
 constexpr std::size_t EncryptedPieceRoom(std::size_t size) {
     return size + (size + 4) / 5;
 }
 constexpr std::size_t DecryptedPieceRoom(std::size_t size) {
     return size;
 }
+
+// `keystream` is PadKeystream(PrepareText(keyText)). The buffer is written, never filled first;
+// none, and nothing written, when it is shorter than the room above. Decryption leaves the group
+// position as it was.
 std::optional<PieceWritten> EncryptPiece(std::string_view piece, std::string_view keystream,
                                          StreamPosition at, std::span<char> out);
 std::optional<PieceWritten> DecryptPiece(std::string_view piece, std::string_view keystream,
                                          StreamPosition at, std::span<char> out);
+
+// The "X" characters PadMessage appends to a prepared message of `length` characters.
 std::string_view MessagePadding(std::size_t length);
+
 } // namespace drenvik
