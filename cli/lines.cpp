@@ -49,7 +49,7 @@ std::optional<std::string_view> LineReader::Next() {
             }
             return TakeLine(end_, end_); // the last line, without "\n"
         }
-        if (end_ - begin_ > maxLine_ + kLineEndRoom) {
+        if (end_ - begin_ > kLineEndRoom && end_ - begin_ - kLineEndRoom > maxLine_) {
             ++lineNumber_;
             state_ = State::TooLong;
             return std::nullopt;
@@ -66,19 +66,27 @@ std::optional<LineReader::Piece> LineReader::NextPiece(std::size_t most) {
         const std::size_t stop = newline ? scanned_ : end_;
         std::string_view text(buffer_ + begin_, stop - begin_);
         if (!inLine_) {
-            if (ends && !newline && (text.empty() || (lineNumber_ == 0 && text == kByteOrderMark))) {
-                state_ = State::End;
-                return std::nullopt;
+            if (!markSeen_) {
+                // Too few bytes yet to tell a byte order mark from text.
+                if (!ends && text.size() < kByteOrderMark.size() &&
+                    kByteOrderMark.starts_with(text)) {
+                    ReadMore();
+                    continue;
+                }
+                if (text.starts_with(kByteOrderMark)) {
+                    begin_ += kByteOrderMark.size();
+                    text.remove_prefix(kByteOrderMark.size());
+                }
+                markSeen_ = true;
             }
-            // Too few bytes yet to tell a byte order mark from text.
-            if (!ends && lineNumber_ == 0 && text.size() < kByteOrderMark.size() &&
-                kByteOrderMark.starts_with(text)) {
+            // A line starts with a byte or a line end, not where the input may yet end.
+            if (!ends && text.empty()) {
                 ReadMore();
                 continue;
             }
-            if (lineNumber_ == 0 && text.starts_with(kByteOrderMark)) {
-                begin_ += kByteOrderMark.size();
-                text.remove_prefix(kByteOrderMark.size());
+            if (ends && !newline && text.empty()) {
+                state_ = State::End;
+                return std::nullopt;
             }
             ++lineNumber_;
             inLine_ = true;
