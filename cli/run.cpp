@@ -9,9 +9,11 @@
 #include "terminal.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -86,15 +88,25 @@ private:
         }
         LineReader reader(file.Fd(), options_.maxLine);
         KeyPieces pieces;
+        struct stat status{};
+        if (fstat(file.Fd(), &status) == 0 && S_ISREG(status.st_mode)) {
+            pieces.Reserve(std::min(static_cast<std::size_t>(status.st_size), options_.maxLine));
+        }
         bool whole = false;
         bool empty = true;
-        while (const std::optional<LineReader::Piece> piece = reader.NextPiece(options_.pieceSize)) {
-            pieces.Add(piece->bytes, piece->last);
-            empty = empty && piece->bytes.empty();
-            if (piece->last) {
-                whole = true;
-                break;
+        try {
+            while (const std::optional<LineReader::Piece> piece =
+                       reader.NextPiece(options_.pieceSize)) {
+                pieces.Add(piece->bytes, piece->last);
+                empty = empty && piece->bytes.empty();
+                if (piece->last) {
+                    whole = true;
+                    break;
+                }
             }
+        } catch (const std::bad_alloc&) {
+            // The keystream grows as the key is read, so the reader is not the one to run out.
+            return Failure{kExitFailure, "out of memory while reading line 1 of " + file.Name()};
         }
         hidden.reset();
         if (!whole && reader.Status() != LineReader::State::End) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace drenvik::cli {
@@ -192,13 +193,40 @@ Key DecodeKey(std::string_view bytes, bool withKeystream) {
     return key;
 }
 
+void KeyPieces::Reserve(std::size_t bytes) {
+    // Only a guess from the file's size: too little is grown, and room refused is no failure.
+    try {
+        key_.keystream.reserve(bytes + kGroupSize - 1);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+}
+
+// PrepareText's result appended in place: the key may be as long as memory allows, so it is
+// neither built in a second string nor a character at a time.
 void KeyPieces::Add(std::string_view piece, bool last) {
     const std::string_view text = decoder_.Next(piece, last).text;
     const TextCounts counts = CountText(text);
     key_.counts.positions += counts.positions;
     key_.counts.nonLetters += counts.nonLetters;
     key_.counts.ascii = key_.counts.ascii && counts.ascii;
-    key_.keystream += PrepareText(text);
+    std::string& keystream = key_.keystream;
+    const std::size_t at = keystream.size();
+    keystream.resize(at + text.size());
+    char* out = keystream.data() + at;
+    const auto upper = [](char ch) {
+        return static_cast<char>(ch - (static_cast<unsigned char>(ch - 'a') < 26 ? 0x20 : 0));
+    };
+    if (counts.positions == text.size()) {
+        std::transform(text.begin(), text.end(), out, upper);
+        return;
+    }
+    std::size_t n = 0;
+    for (const char ch : text) {
+        out[n] = upper(ch);
+        n += ch != ' ' ? 1 : 0;
+    }
+    keystream.resize(at + n);
 }
 
 Key KeyPieces::Take() {

@@ -81,6 +81,8 @@ Key DecodeKey(std::string_view bytes, bool withKeystream);
 // them, without ever holding its Text whole: a long key then costs once its size.
 class KeyPieces {
 public:
+    // Room for a key of about this many bytes, so that a long one is not copied as it grows.
+    void Reserve(std::size_t bytes);
     void Add(std::string_view piece, bool last);
     // After the last piece; the key's text stays empty.
     Key Take();

@@ -487,6 +487,7 @@ protected:
             accents += "\xC3\xA9";
         }
         Write("accents", "hello\n" + accents + "\nworld\n");
+        Write("igopt", "IGOPT\n");
     }
 };
 
@@ -507,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramEarlyEndTest,
     testing::Values(
         EarlyEndCase{"LineOverLimit",
-                     {"encrypt", "--key-file", "@zkey", "--max-line=5", "--check", "@message"},
+                     {"encrypt", "--key-file", "@abcde", "--max-line=5", "--check", "@igopt"},
                      "hello\nworlds\nyo\n",
                      0,
                      "line 1: agrees\n",
