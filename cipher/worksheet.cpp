@@ -10,16 +10,18 @@ namespace drenvik {
 Worksheet Worksheet::Encrypt(std::string_view messageText, std::string_view keyText) {
     std::string key = PrepareText(keyText);
     std::string msg = PrepareText(messageText);
+    const std::size_t unpadded = msg.size();
     msg = PadMessage(msg);
     key = PadKeystream(key);
-    return {std::move(msg), std::move(key), CombineEncrypt};
+    return {std::move(msg), std::move(key), true, unpadded};
 }
 
 Worksheet Worksheet::Decrypt(std::string_view cipherText, std::string_view keyText) {
     std::string key = PrepareText(keyText);
     std::string ct = PrepareText(cipherText);
     key = PadKeystream(key);
-    return {std::move(ct), std::move(key), CombineDecrypt};
+    const std::size_t size = ct.size();
+    return {std::move(ct), std::move(key), false, size};
 }
 
 WorkPosition Worksheet::At(std::size_t k) const {
@@ -30,7 +32,8 @@ WorkPosition Worksheet::At(std::size_t k) const {
         p.keyValue = LetterValue(key_[k]);
     }
     if (p.textValue && p.keyValue) {
-        p.resultValue = combine_(*p.textValue, *p.keyValue);
+        p.resultValue = encrypts_ ? CombineEncrypt(*p.textValue, *p.keyValue)
+                                  : CombineDecrypt(*p.textValue, *p.keyValue);
         p.result = ValueLetter(*p.resultValue);
     }
     return p;

@@ -112,13 +112,9 @@ public:
         if (!keyFile_) {
             return UsageError{"no --key-file given"};
         }
-        const std::optional<OutputMode> mode = Mode();
-        if (!mode) {
-            return UsageError{"options '--show-work' and '--check' cannot be used together"};
-        }
         const Options options{*direction_, *keyFile_, input_.value_or(std::string(kStandardInput)),
                               maxLine_,    quiet_,    strict_,
-                              *mode};
+                              Mode()};
         // Two readers on one stream would each take lines meant for the other.
         const bool keyFromStandardInput = options.keyFile == kStandardInput;
         const bool handFromStandardInput = HandFileOf(options.mode) == kStandardInput;
@@ -149,10 +145,9 @@ private:
         return std::nullopt;
     }
 
-    // None for a combination not (yet) offered.
-    [[nodiscard]] std::optional<OutputMode> Mode() const {
+    [[nodiscard]] OutputMode Mode() const {
         if (showWork_ && handFile_) {
-            return std::nullopt;
+            return ShowWorkAndCheck{*handFile_};
         }
         if (handFile_) {
             return CheckAgainst{*handFile_};
@@ -197,6 +192,9 @@ constexpr std::string_view kUsage =
 std::optional<std::string_view> HandFileOf(const OutputMode& mode) {
     if (const auto* check = std::get_if<CheckAgainst>(&mode)) {
         return check->handFile;
+    }
+    if (const auto* both = std::get_if<ShowWorkAndCheck>(&mode)) {
+        return both->handFile;
     }
     return std::nullopt;
 }
@@ -282,15 +280,24 @@ of them.
 With --show-work, each input line gives the sums as they are worked on paper
 in place of its result: rows of message (or cipher), key and result letters,
 each with their values 1 to 26 underneath, in groups of five, wrapped to fit
-80 columns or the terminal. An empty line separates one line's sums from the
-next.
+80 columns or the terminal. A character that takes one column shows as itself,
+a wider or invisible one as "?"; a row without values has a "." in each cell.
+An empty line separates one line's sums from the next, and no other line of
+them is empty.
 
 With --check, line N of HANDFILE is the result worked by hand for line N of
-INPUT. The two are compared letter by letter, case and spaces aside, and each
-line gives "line N: agrees" or its slips: each wrong letter with the sum that
-gives the right one, and a result too short or too long, each missing or extra
-letter counting as one slip. HANDFILE is read as INPUT is. Both options show
-the keystream: keep what they write as private as KEYFILE.
+INPUT, case and spaces aside. Each line gives "line N: agrees" or the fewest
+slips that turn the right result into it: a wrong letter with the sum that
+gives the right one, a letter left out, a letter too many, two neighbours
+swapped. Three or more slips in a row with one cause are one: the key used one
+or two letters late or early, added instead of subtracted or the reverse, the
+padding left out. A wrong letter gets a hint where exactly one cause fits.
+Characters that are no letters are named once and not counted. A line with more
+slips than a tenth of its letters (and more than eight) is compared letter by
+letter instead. HANDFILE is read as INPUT is; empty lines at its end are
+ignored. With both options, each line's sums get a row of the hand letters
+under the right ones and a row marking each slip, and then its report. Both
+options show the keystream: keep what they write as private as KEYFILE.
 
 Each result line is written whole: stopped by SIGINT, SIGTERM or SIGHUP,
 drenvik-cli finishes the line it is writing, or never starts it, and ends as
@@ -341,7 +348,7 @@ Examples:
   $ echo 'attack at dawn' > message.txt
   $ drenvik-cli encrypt --key-file key.txt --check mine.txt message.txt
   line 1: 1 slip
-    group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D
+    group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a padding X)
 
 Report bugs to <bugs@drenvik.example.org>.
 )";

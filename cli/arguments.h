@@ -19,8 +19,7 @@ inline constexpr std::string_view kStandardInput = "-";
 inline constexpr std::size_t kDefaultMaxLine = std::size_t{256} << 20;
 
 // What each input line gives on standard output: one mode per run, chosen here and acted on
-// once per line. A run that shows the sums and checks as well would be one more alternative
-// whose action does both.
+// once per line.
 struct ResultLines {
     friend bool operator==(ResultLines, ResultLines) = default;
 };
@@ -34,7 +33,13 @@ struct CheckAgainst {
 
     friend bool operator==(const CheckAgainst&, const CheckAgainst&) = default;
 };
-using OutputMode = std::variant<ResultLines, ShowWork, CheckAgainst>;
+// Both: each line's sums with the hand result lined up under them, then the check's report.
+struct ShowWorkAndCheck {
+    std::string handFile;
+
+    friend bool operator==(const ShowWorkAndCheck&, const ShowWorkAndCheck&) = default;
+};
+using OutputMode = std::variant<ResultLines, ShowWork, CheckAgainst, ShowWorkAndCheck>;
 
 // The hand file, if the mode reads one.
 std::optional<std::string_view> HandFileOf(const OutputMode& mode);

@@ -1,50 +1,92 @@
 #include "drenvik/cipher.h"
+#include "drenvik/slips.h"
 #include "drenvik/worksheet.h"
 #include "quoted.h"
 #include "reports.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 namespace drenvik::cli {
 namespace {
 
+constexpr std::size_t kBatch = std::size_t{64} << 10;
+
 // Where the letter stands in the result as printed: groups of five, or one run of letters.
 std::string Where(Direction direction, std::size_t index) {
-    if (direction == Direction::Encrypt) {
-        return "group " + std::to_string(index / kGroupSize + 1) + ", letter " +
-               std::to_string(index % kGroupSize + 1);
-    }
-    return "letter " + std::to_string(index + 1);
+    return LetterPlace(direction == Direction::Encrypt, index);
 }
 
-std::string Term(char letter, int value) {
-    return std::string(1, letter) + " (" + std::to_string(value) + ")";
+// Gathers whole lines and hands them on a batch at a time; false once `report` refused one.
+class Batches {
+public:
+    explicit Batches(const std::function<bool(std::string_view)>& report) : report_(report) {}
+
+    bool Add(std::string_view line) {
+        lines_.append(line).append(1, '\n');
+        return lines_.size() < kBatch || Flush();
+    }
+    bool Flush() {
+        const bool written = lines_.empty() || report_(lines_);
+        lines_.clear();
+        return written;
+    }
+
+private:
+    const std::function<bool(std::string_view)>& report_;
+    std::string lines_;
+};
+
+// Today's comparison, for a hand result too far from the right one to explain slip by slip.
+std::size_t CountLetterByLetter(std::string_view right, std::string_view wrote) {
+    std::size_t slips =
+        right.size() > wrote.size() ? right.size() - wrote.size() : wrote.size() - right.size();
+    for (std::size_t i = 0; i < std::min(right.size(), wrote.size()); ++i) {
+        if (right[i] != wrote[i]) {
+            ++slips;
+        }
+    }
+    return slips;
 }
 
-// The sum as written on paper. The step that brings it back into 1..26 is read off the core's
-// own result, not worked out again here.
-std::string Sum(Direction direction, const WorkPosition& p) {
-    const int a = *p.textValue;
-    const int b = *p.keyValue;
-    const int c = *p.resultValue;
-    std::string sum = Term(p.text, a);
-    if (direction == Direction::Encrypt) {
-        sum += " + " + Term(*p.key, b) + " = " + std::to_string(a + b);
-        if (a + b != c) {
-            sum += " - " + std::to_string(a + b - c) + " = " + std::to_string(c);
+bool LetterByLetter(Direction direction, const Worksheet& sheet, std::string_view wrote,
+                    Batches& out) {
+    const bool encrypts = direction == Direction::Encrypt;
+    std::size_t letters = 0;
+    for (std::size_t k = 0; k < sheet.Size(); ++k) {
+        const WorkPosition p = sheet.At(k);
+        if (!p.result) {
+            continue;
         }
-    } else {
-        sum += " - " + Term(*p.key, b);
-        if (a - b != c) {
-            sum += " + " + std::to_string(c - (a - b));
+        if (letters < wrote.size() && wrote[letters] != *p.result) {
+            if (!out.Add("  " + Where(direction, letters) + ": you wrote " +
+                         std::string(1, wrote[letters]) + ", it is " + std::string(1, *p.result) +
+                         ": " + WrittenSum(encrypts, p))) {
+                return false;
+            }
         }
-        sum += " = " + std::to_string(c);
+        ++letters;
     }
-    return sum + " = " + std::string(1, *p.result);
+    if (wrote.size() != letters) {
+        return out.Add("  you wrote " + Counted(wrote.size(), "letter", "letters") + ", it has " +
+                       std::to_string(letters));
+    }
+    return true;
 }
 
 } // namespace
+
+Worksheet SheetFor(Direction direction, const Line& line, std::string_view keyText) {
+    return direction == Direction::Encrypt ? Worksheet::Encrypt(line.Text(), keyText)
+                                           : Worksheet::Decrypt(line.Text(), keyText);
+}
+
+HandSlips FindHandSlips(const Worksheet& sheet, std::string_view handBytes) {
+    HandSlips found{PrepareHand(TextFromUtf8(handBytes)), std::nullopt};
+    found.slips = FindSlips(sheet, found.hand.letters);
+    return found;
+}
 
 std::optional<bool> CheckLine(Direction direction, std::size_t number, const Line& line,
                               std::string_view keyText, std::optional<std::string_view> hand,
@@ -53,58 +95,40 @@ std::optional<bool> CheckLine(Direction direction, std::size_t number, const Lin
     if (!hand) {
         return report(head + "nothing to check against\n") ? std::optional(false) : std::nullopt;
     }
-    const Worksheet sheet = direction == Direction::Encrypt
-                                ? Worksheet::Encrypt(line.Text(), keyText)
-                                : Worksheet::Decrypt(line.Text(), keyText);
-    const std::string wrote = PrepareText(TextFromUtf8(*hand));
+    const Worksheet sheet = SheetFor(direction, line, keyText);
+    const HandSlips found = FindHandSlips(sheet, *hand);
+    const std::string& wrote = found.hand.letters;
 
-    // The count comes first, so the positions are gone through twice: once to count the slips,
-    // once to describe them a batch at a time.
-    std::size_t slips = 0;
-    std::size_t letters = 0;
-    for (std::size_t k = 0; k < sheet.Size(); ++k) {
-        if (const std::optional<char> result = sheet.At(k).result) {
-            if (letters < wrote.size() && wrote[letters] != *result) {
-                ++slips;
-            }
-            ++letters;
-        }
+    Batches out(report);
+    const bool agrees = found.slips && found.slips->empty();
+    std::string count = "agrees";
+    if (!agrees) {
+        const std::size_t slips =
+            found.slips ? found.slips->size() : CountLetterByLetter(sheet.Letters(), wrote);
+        count = Counted(slips, "slip", "slips");
     }
-    // Each letter left out or added is a slip too.
-    slips += wrote.size() > letters ? wrote.size() - letters : letters - wrote.size();
-    if (slips == 0) {
-        return report(head + "agrees\n") ? std::optional(true) : std::nullopt;
+    bool written = out.Add(head + count);
+    // Said once for the line, as the slips count letters only.
+    if (written && !found.hand.nonLetters.empty()) {
+        const Strangers strangers = FindStrangers(*hand);
+        written =
+            out.Add("  you wrote " + NamedStrangers(strangers) +
+                    (strangers.count == 1 ? ", which is no letter" : ", which are no letters"));
     }
-
-    constexpr std::size_t kBatch = std::size_t{64} << 10;
-    std::string details = head + Counted(slips, "slip", "slips") + "\n";
-    letters = 0;
-    for (std::size_t k = 0; k < sheet.Size(); ++k) {
-        const WorkPosition p = sheet.At(k);
-        if (!p.result) {
-            continue;
-        }
-        if (letters < wrote.size() && wrote[letters] != *p.result) {
-            details += "  " + Where(direction, letters) + ": you wrote " +
-                       std::string(1, Shown(wrote[letters])) + ", it is " +
-                       std::string(1, *p.result) + ": " + Sum(direction, p) + "\n";
-            if (details.size() >= kBatch) {
-                if (!report(details)) {
-                    return std::nullopt;
-                }
-                details.clear();
+    if (written && found.slips) {
+        for (const Slip& slip : *found.slips) {
+            if (!out.Add("  " + DescribeSlip(sheet, slip))) {
+                return std::nullopt;
             }
         }
-        ++letters;
+    } else if (written) {
+        written = out.Add("  too many slips to explain one by one, so letter by letter:") &&
+                  LetterByLetter(direction, sheet, wrote, out);
     }
-    if (wrote.size() != letters) {
-        details += "  you wrote " + Counted(wrote.size(), "letter", "letters") + ", it has " +
-                   std::to_string(letters) + "\n";
-    }
-    if (!details.empty() && !report(details)) {
+    if (!written || !out.Flush()) {
         return std::nullopt;
     }
-    return false;
+    return agrees;
 }
 
 LineCheck CheckLine(Direction direction, std::size_t number, const Line& line,

@@ -54,6 +54,7 @@ void ReserveStandardStreams() {
 NamedInput::NamedInput(std::string_view path, std::string_view role, int standardInput)
     : path_(path), standardInput_(standardInput) {
     name_ = path == kStandardInput ? "standard input" : std::string(role) + Quoted(path);
+    roleName_ = path == kStandardInput || !role.empty() ? name_ : "input " + name_;
 }
 
 NamedInput::~NamedInput() {
@@ -111,7 +112,7 @@ std::optional<Failure> CheckRoles(std::span<const NamedInput* const> inputs, int
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         for (std::size_t j = i + 1; j < inputs.size(); ++j) {
             if (inTwoRoles(ids[i], ids[j])) {
-                return TwoRoles(inputs[i]->Name(), inputs[j]->Name());
+                return TwoRoles(inputs[i]->RoleName(), inputs[j]->RoleName());
             }
         }
     }
@@ -119,7 +120,7 @@ std::optional<Failure> CheckRoles(std::span<const NamedInput* const> inputs, int
     if (out && out->kind != FileId::Kind::Terminal) {
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             if (inTwoRoles(ids[i], out)) {
-                return TwoRoles("standard output", inputs[i]->Name());
+                return TwoRoles("standard output", inputs[i]->RoleName());
             }
         }
     }

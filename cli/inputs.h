@@ -44,6 +44,8 @@ public:
     [[nodiscard]] bool IsStandardInput() const { return owned_ < 0 && fd_ >= 0; }
     // As messages name it: "key file 'k'", "'notes.txt'" or "standard input".
     [[nodiscard]] const std::string& Name() const { return name_; }
+    // As a refusal to give one file two roles names it, the input's role too: "input 'm.txt'".
+    [[nodiscard]] const std::string& RoleName() const { return roleName_; }
 
     // Why the reader stopped short of the end, with this file's name: a read error, a line over
     // the limit, or memory running out. Kept to one wording, so each file reads the same.
@@ -52,6 +54,7 @@ public:
 private:
     std::string path_;
     std::string name_;
+    std::string roleName_;
     int standardInput_;
     int fd_ = -1;
     int owned_ = -1;

@@ -2,8 +2,10 @@
 
 #include "text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace drenvik::cli {
@@ -42,10 +44,25 @@ void AppendAscii(std::string& out, char ch) {
 }
 
 // C1 controls, the characters a terminal or editor may take as a line end or use to show text
-// in another order than it is stored, and the invisible ones, byte order mark included.
+// in another order than it is stored, and the invisible ones, byte order mark included, and the
+// spaces other than " ", which look like one and are not.
 bool NeedsEscape(char32_t cp) {
-    return (cp >= 0x80 && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) ||
-           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF;
+    return (cp >= 0x80 && cp <= 0xA0) || cp == 0xAD || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202F) ||
+           (cp >= 0x205F && cp <= 0x2069) || cp == 0x3000 || cp == 0xFEFF;
+}
+
+// Scripts and signs whose characters take one column of a terminal and show something: Latin,
+// Greek and Cyrillic without their combining marks, punctuation, currency, arrows, mathematical
+// signs and box drawing. Anything else may take two columns, or none, or join its neighbour.
+bool OneColumn(char32_t cp) {
+    constexpr std::pair<char32_t, char32_t> kRanges[] = {
+        {0xA1, 0xAC},     {0xAE, 0x2FF},    {0x370, 0x377},   {0x37A, 0x37F},   {0x384, 0x38A},
+        {0x38C, 0x38C},   {0x38E, 0x3A1},   {0x3A3, 0x482},   {0x48A, 0x52F},   {0x1E00, 0x1FFE},
+        {0x2010, 0x2027}, {0x2030, 0x205E}, {0x2070, 0x209C}, {0x20A0, 0x20C0}, {0x2100, 0x218B},
+        {0x2190, 0x22FF}, {0x2500, 0x25FC}};
+    return std::any_of(std::begin(kRanges), std::end(kRanges),
+                       [cp](const auto& range) { return cp >= range.first && cp <= range.second; });
 }
 
 } // namespace
@@ -78,6 +95,17 @@ std::string Quoted(std::string_view text) {
 
 char Shown(char ch) {
     return ch >= '!' && ch <= '~' ? ch : '?';
+}
+
+std::string ShownInCell(std::string_view character) {
+    const Utf8Character ch = FirstCharacter(character);
+    if (ch.codePoint && *ch.codePoint < 0x80) {
+        return std::string(1, Shown(character[0]));
+    }
+    if (ch.codePoint && !NeedsEscape(*ch.codePoint) && OneColumn(*ch.codePoint)) {
+        return std::string(character.substr(0, ch.size));
+    }
+    return "?";
 }
 
 std::string Counted(std::size_t count, std::string_view one, std::string_view many) {

@@ -15,6 +15,10 @@ std::string Quoted(std::string_view text);
 
 // A character as worksheets and checks show it: itself when printable ASCII, else "?".
 char Shown(char ch);
+// The first character of some UTF-8 as a worksheet cell shows it: itself when it takes one column
+// of a terminal and shows something ("é", "ß"), else "?" (a wide or invisible one, a control, or
+// bytes that are no UTF-8).
+std::string ShownInCell(std::string_view character);
 
 // "1 slip", "3 letters are": the count with the word that agrees with it.
 std::string Counted(std::size_t count, std::string_view one, std::string_view many);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "arguments.h"
+#include "drenvik/slips.h"
+#include "drenvik/worksheet.h"
 #include "text.h"
 
 #include <cstddef>
@@ -20,13 +22,31 @@ namespace drenvik::cli {
 
 // The sums of one line as worked on paper: rows of message (or cipher), key and result letters,
 // each with a row of values under it, wrapped at groups of five to fit in `width` columns (one
-// group a part at least). Every line of it ends in "\n".
+// group a part at least). Every line of it ends in "\n", and none is empty: a value row without
+// values has a "." in each cell. With a hand result, two more rows: "you wrote", each letter
+// under the one it stands for, "-" for one left out and letters too many after the cell they
+// follow, and under it a "^" at each slip and a "+" under each letter too many. The key's
+// characters are shown from keyBytes, the key as read, when given.
 std::string FormatWorksheet(Direction direction, const Line& line, std::string_view keyText,
-                            std::size_t width);
+                            std::size_t width, std::optional<std::string_view> hand = std::nullopt,
+                            std::string_view keyBytes = {});
 // The same, handed to `part` one wrapped part at a time, so that a long line's sums are never
 // held whole; stops early when `part` returns false, and returns false then.
 bool FormatWorksheet(Direction direction, const Line& line, std::string_view keyText,
-                     std::size_t width, const std::function<bool(std::string_view)>& part);
+                     std::size_t width, const std::function<bool(std::string_view)>& part,
+                     std::optional<std::string_view> hand = std::nullopt,
+                     std::string_view keyBytes = {});
+
+// The line's worksheet, from its Text and the key text.
+Worksheet SheetFor(Direction direction, const Line& line, std::string_view keyText);
+
+// A hand result (UTF-8) lined up with the sheet, for the report and the worksheet alike: none for
+// the slips when there are too many to explain and the letters are compared one by one.
+struct HandSlips {
+    HandLetters hand;
+    std::optional<std::vector<Slip>> slips;
+};
+HandSlips FindHandSlips(const Worksheet& sheet, std::string_view handBytes);
 
 struct LineCheck {
     bool agrees;
@@ -34,7 +54,7 @@ struct LineCheck {
 };
 
 // Input line `number` checked against the result worked by hand for it (none when the hand file
-// has no such line), letter by letter after the same preparation as the line.
+// has no such line), after the same preparation as the line: the fewest slips that explain it.
 LineCheck CheckLine(Direction direction, std::size_t number, const Line& line,
                     std::string_view keyText, std::optional<std::string_view> hand);
 // The same, handed to `report` a batch of whole lines at a time, so that the slips of a long line
@@ -57,6 +77,15 @@ struct KeyCheck {
 };
 KeyCheck CheckKey(const TextCounts& counts, bool moreLines);
 
+// The distinct characters of a line (UTF-8) that are neither letters nor spaces, the first few
+// of them quoted, and how many there are; NamedStrangers lists them: "'\t', '.' and 2 more".
+struct Strangers {
+    std::vector<std::string> shown;
+    std::size_t count = 0;
+};
+Strangers FindStrangers(std::string_view bytes);
+std::string NamedStrangers(const Strangers& strangers);
+
 // What the warning about a line is made of, gathered as the line goes by, whole or in pieces:
 // its counts, its characters that are neither letters nor spaces (distinct, the first few by
 // name), and its letters at positions the keystream does not reach.
@@ -69,15 +98,14 @@ public:
 
     [[nodiscard]] const TextCounts& Counts() const { return counts_; }
     [[nodiscard]] std::size_t KeystreamPositions() const { return keystreamPositions_; }
-    [[nodiscard]] const std::vector<std::string>& StrangersShown() const { return shown_; }
-    [[nodiscard]] std::size_t Strangers() const { return seen_.size(); }
+    [[nodiscard]] const Strangers& StrangersSeen() const { return strangers_; }
     [[nodiscard]] std::size_t LettersPastKeystream() const { return lettersPast_; }
 
 private:
     std::size_t keystreamPositions_;
     TextCounts counts_;
     std::unordered_set<std::string> seen_;
-    std::vector<std::string> shown_;
+    Strangers strangers_;
     std::size_t lettersPast_ = 0;
 };
 

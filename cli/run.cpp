@@ -33,6 +33,9 @@ template <typename... Actions>
 struct Overloaded : Actions... {
     using Actions::operator()...;
 };
+// Spelled out for clang 14, which does not deduce an aggregate's arguments by itself.
+template <typename... Actions>
+Overloaded(Actions...) -> Overloaded<Actions...>;
 
 // One run of encrypt or decrypt, from opening the files to the last line.
 class Transform {
@@ -62,7 +65,8 @@ public:
         if (handFile_) {
             hand_.emplace(handFile_->Fd(), options_.maxLine);
         }
-        if (std::holds_alternative<ShowWork>(options_.mode)) {
+        if (std::holds_alternative<ShowWork>(options_.mode) ||
+            std::holds_alternative<ShowWorkAndCheck>(options_.mode)) {
             width_ = OutputWidth(streams_.out);
         }
         if (auto failure = Lines(input)) {
@@ -87,7 +91,7 @@ private:
             hidden.emplace(file.Fd(), streams_.err, "Key: ");
         }
         LineReader reader(file.Fd(), options_.maxLine);
-        KeyPieces pieces;
+        KeyPieces pieces(!std::holds_alternative<ResultLines>(options_.mode));
         struct stat status{};
         if (fstat(file.Fd(), &status) == 0 && S_ISREG(status.st_mode)) {
             pieces.Reserve(std::min(static_cast<std::size_t>(status.st_size), options_.maxLine));
@@ -153,9 +157,11 @@ private:
                 const Line line = DecodeLine(*bytes, WantWarnings());
                 const std::size_t number = reader.LineNumber();
                 auto failure = std::visit(
-                    Overloaded{[&](ResultLines) -> std::optional<Failure> { return {}; }, // streamed
-                               [&](ShowWork) { return PutWorksheet(line, number); },
-                               [&](const CheckAgainst&) { return PutCheck(line, number); }},
+                    Overloaded{
+                        [&](ResultLines) { return PutResult(line, number); },
+                        [&](ShowWork) { return PutWorksheet(line, number); },
+                        [&](const CheckAgainst&) { return PutCheck(line, number, false); },
+                        [&](const ShowWorkAndCheck&) { return PutCheck(line, number, true); }},
                     options_.mode);
                 if (failure) {
                     return failure;
@@ -180,6 +186,7 @@ private:
         LineStream stream(options_.direction, key_.keystream, keystreamPositions_,
                           WantWarnings() && keyHasLetters_);
         const std::size_t pieceSize = options_.pieceSize;
+        bool lineBegun = false;
         while (true) {
             if (!out_.InLine() && !reader.HasLineBuffered()) {
                 if (auto failure = Flushed()) {
@@ -190,6 +197,16 @@ private:
             if (!piece) {
                 break;
             }
+            // A line whole in its first piece, as most are, costs less through the whole-line
+            // functions than through the carried state of a stream.
+            if (piece->last && !lineBegun) {
+                if (auto failure = PutResult(DecodeLine(piece->bytes, WantWarnings()),
+                                             reader.LineNumber())) {
+                    return failure;
+                }
+                continue;
+            }
+            lineBegun = !piece->last;
             const std::string_view result = stream.Next(piece->bytes, piece->last);
             if (!piece->last) {
                 if (!out_.PutPart(result)) {
@@ -218,11 +235,28 @@ private:
         return std::nullopt;
     }
 
+    std::optional<Failure> PutResult(const Line& line, std::size_t number) {
+        const std::string_view keyText = KeystreamReaching(key_, line.Text().size());
+        const std::string result = options_.direction == Direction::Encrypt
+                                       ? EncryptText(line.Text(), keyText)
+                                       : DecryptText(line.Text(), keyText);
+        if (auto failure = WarnAbout(line, number)) {
+            return failure;
+        }
+        return Put(result);
+    }
+
     // One block, one part at a time: a long line's sums would take twenty times the line.
     std::optional<Failure> PutWorksheet(const Line& line, std::size_t number) {
         if (auto failure = WarnAbout(line, number)) {
             return failure;
         }
+        return PutBlock(line, number, std::nullopt);
+    }
+
+    // Blocks are parted by an empty line, so that a script can split them there.
+    std::optional<Failure> PutBlock(const Line& line, std::size_t number,
+                                    std::optional<std::string_view> hand) {
         if (number > 1) {
             if (auto failure = Put("")) {
                 return failure;
@@ -230,12 +264,14 @@ private:
         }
         const bool written = FormatWorksheet(
             options_.direction, line, KeystreamReaching(key_, line.Text().size()), width_,
-            [this](std::string_view part) { return out_.Put(part.substr(0, part.size() - 1)); });
+            [this](std::string_view part) { return out_.Put(part.substr(0, part.size() - 1)); },
+            hand, key_.bytes);
         return written ? std::nullopt : std::optional<Failure>(WriteFailure(out_.Error()));
     }
 
-    // The report goes out a batch at a time, as a line of many slips can be long.
-    std::optional<Failure> PutCheck(const Line& line, std::size_t number) {
+    // The report goes out a batch at a time, as a line of many slips can be long; with the sums,
+    // under the line's worksheet.
+    std::optional<Failure> PutCheck(const Line& line, std::size_t number, bool withWork) {
         if (!hand_->HasLineBuffered()) {
             if (auto failure = Flushed()) {
                 return failure;
@@ -248,6 +284,11 @@ private:
         if (auto failure = WarnAbout(line, number)) {
             return failure;
         }
+        if (withWork) {
+            if (auto failure = PutBlock(line, number, mine)) {
+                return failure;
+            }
+        }
         const std::optional<bool> agrees = CheckLine(
             options_.direction, number, line, KeystreamReaching(key_, line.Text().size()), mine,
             [this](std::string_view lines) { return out_.Put(lines.substr(0, lines.size() - 1)); });
@@ -258,12 +299,17 @@ private:
         return std::nullopt;
     }
 
-    // After the last input line: the lines that only the hand file has, reported once.
+    // After the last input line: the lines that only the hand file has, reported once. The empty
+    // lines an editor leaves at the end are none of them.
     std::optional<Failure> HandLinesLeft() {
         const std::size_t first = hand_->LineNumber() + 1;
+        std::size_t lines = 0;
         std::size_t extra = 0;
-        while (hand_->Next()) {
-            ++extra;
+        while (const std::optional<std::string_view> line = hand_->Next()) {
+            ++lines;
+            if (!line->empty()) {
+                extra = lines;
+            }
         }
         if (hand_->Status() != LineReader::State::End) {
             return handFile_->ReadFailure(*hand_, options_.maxLine);

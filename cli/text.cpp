@@ -185,10 +185,13 @@ Utf8Pieces::Decoded Utf8Pieces::Next(std::string_view piece, bool last) {
 }
 
 Key DecodeKey(std::string_view bytes, bool withKeystream) {
-    Key key{TextFromUtf8(bytes), {}, {}};
+    Key key{TextFromUtf8(bytes), {}, {}, {}};
     key.counts = CountText(key.text);
     if (withKeystream) {
         key.keystream = PadKeystream(PrepareText(key.text));
+        if (!key.counts.ascii) {
+            key.bytes = std::string(bytes);
+        }
     }
     return key;
 }
@@ -205,6 +208,9 @@ void KeyPieces::Reserve(std::size_t bytes) {
 // PrepareText's result appended in place: the key may be as long as memory allows, so it is
 // neither built in a second string nor a character at a time.
 void KeyPieces::Add(std::string_view piece, bool last) {
+    if (keepBytes_) {
+        key_.bytes += piece;
+    }
     const std::string_view text = decoder_.Next(piece, last).text;
     const TextCounts counts = CountText(text);
     key_.counts.positions += counts.positions;
@@ -234,6 +240,9 @@ Key KeyPieces::Take() {
     // PadKeystream's copies, without copying the whole keystream for them.
     const std::string copies = keystream.substr(0, ShortOfGroup(keystream.size()));
     keystream += copies;
+    if (key_.counts.ascii) {
+        std::string().swap(key_.bytes);
+    }
     return std::move(key_);
 }
 

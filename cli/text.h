@@ -74,6 +74,8 @@ struct Key {
     TextCounts counts;
     // Prepared and padded; only made for the modes that work position by position.
     std::string keystream;
+    // As read, for worksheets to show characters outside ASCII as typed; kept only then.
+    std::string bytes;
 };
 Key DecodeKey(std::string_view bytes, bool withKeystream);
 
@@ -81,6 +83,8 @@ Key DecodeKey(std::string_view bytes, bool withKeystream);
 // them, without ever holding its Text whole: a long key then costs once its size.
 class KeyPieces {
 public:
+    // With keepBytes, the key as read is kept too when it is not ASCII, as DecodeKey keeps it.
+    explicit KeyPieces(bool keepBytes) : keepBytes_(keepBytes) {}
     // Room for a key of about this many bytes, so that a long one is not copied as it grows.
     void Reserve(std::size_t bytes);
     void Add(std::string_view piece, bool last);
@@ -88,6 +92,7 @@ public:
     Key Take();
 
 private:
+    bool keepBytes_;
     Utf8Pieces decoder_;
     Key key_;
 };

@@ -27,24 +27,6 @@ std::string Joined(const std::vector<std::string>& parts) {
     return text;
 }
 
-std::string GiveNothing(const LineTally& tally) {
-    std::string names;
-    const std::vector<std::string>& strangers = tally.StrangersShown();
-    const std::size_t shown = strangers.size();
-    const std::size_t count = tally.Strangers();
-    for (std::size_t i = 0; i < shown; ++i) {
-        if (i > 0) {
-            names += i + 1 == shown && count == shown ? " and " : ", ";
-        }
-        names += strangers[i];
-    }
-    if (count > shown) {
-        names += " and " + std::to_string(count - shown) + " more";
-    }
-    return names + (count == 1 ? " is not a letter and gives nothing"
-                                         : " are not letters and give nothing");
-}
-
 } // namespace
 
 // Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text.
@@ -70,10 +52,48 @@ void LineTally::Add(std::string_view bytes, std::string_view text) {
         bytes.remove_prefix(ch.size);
         const bool stranger = !ch.codePoint || *ch.codePoint >= 0x80 ||
                               (!IsLetter(character[0]) && character[0] != ' ');
-        if (stranger && seen_.emplace(character).second && shown_.size() < kNamesShown) {
-            shown_.push_back(Quoted(character));
+        if (stranger && seen_.emplace(character).second) {
+            ++strangers_.count;
+            if (strangers_.shown.size() < kNamesShown) {
+                strangers_.shown.push_back(Quoted(character));
+            }
         }
     }
+}
+
+// Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text.
+Strangers FindStrangers(std::string_view bytes) {
+    Strangers found;
+    std::unordered_set<std::string_view> seen;
+    while (!bytes.empty()) {
+        const Utf8Character ch = FirstCharacter(bytes);
+        const std::string_view character = bytes.substr(0, ch.size);
+        bytes.remove_prefix(ch.size);
+        const bool stranger = !ch.codePoint || *ch.codePoint >= 0x80 ||
+                              (!IsLetter(character[0]) && character[0] != ' ');
+        if (stranger && seen.insert(character).second) {
+            ++found.count;
+            if (found.shown.size() < kNamesShown) {
+                found.shown.push_back(Quoted(character));
+            }
+        }
+    }
+    return found;
+}
+
+std::string NamedStrangers(const Strangers& strangers) {
+    std::string names;
+    const std::size_t shown = strangers.shown.size();
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) {
+            names += i + 1 == shown && strangers.count == shown ? " and " : ", ";
+        }
+        names += strangers.shown[i];
+    }
+    if (strangers.count > shown) {
+        names += " and " + std::to_string(strangers.count - shown) + " more";
+    }
+    return names;
 }
 
 KeyCheck CheckKey(const TextCounts& counts, bool moreLines) {
@@ -112,7 +132,10 @@ std::optional<std::string> LineWarning(Direction direction, std::size_t lineNumb
         direction == Direction::Encrypt ? PaddedMessageLength(counts.positions) : counts.positions;
     std::vector<std::string> parts;
     if (counts.nonLetters > 0) {
-        parts.push_back(GiveNothing(tally));
+        const Strangers& strangers = tally.StrangersSeen();
+        parts.push_back(NamedStrangers(strangers) + (strangers.count == 1
+                                                         ? " is not a letter and gives nothing"
+                                                         : " are not letters and give nothing"));
     }
     if (padded > keystream) {
         // The line's own letters past the keystream's end, and the "X" padding it does not cover.

@@ -3,65 +3,276 @@
 #include "drenvik/cipher.h"
 #include "quoted.h"
 #include "reports.h"
+#include "text.h"
 
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace drenvik::cli {
 namespace {
 
-constexpr std::size_t kLabelWidth = 8; // "message" and one space
-constexpr std::size_t kColumn = 3;     // room for a value up to 26 and a space before it
+constexpr std::size_t kLabelWidth = 8;         // "message" and one space
+constexpr std::size_t kCheckedLabelWidth = 10; // "you wrote" and one space
+constexpr std::size_t kColumn = 3;             // room for a value up to 26 and a space before it
 constexpr std::size_t kGroupGap = 2;
 
-// Letter rows, each followed by a row of values: text, keystream, result.
-enum class Row { Text, Key, Result };
+// The characters of some UTF-8 as cells show them, spaces skipped, one per position of its Text;
+// a keystream starts over from its first character where its padding begins.
+class Characters {
+public:
+    explicit Characters(std::string_view bytes) : all_(bytes), rest_(bytes) {}
 
-std::string Cell(std::string_view content) {
-    return std::string(kColumn - content.size(), ' ').append(content);
+    std::string Next() {
+        while (!rest_.empty() && rest_[0] == ' ') {
+            rest_.remove_prefix(1);
+        }
+        if (rest_.empty()) {
+            rest_ = all_;
+            return rest_.empty() ? "?" : Next();
+        }
+        const std::size_t size = FirstCharacter(rest_).size;
+        std::string shown = ShownInCell(rest_.substr(0, size));
+        rest_.remove_prefix(size);
+        return shown;
+    }
+
+private:
+    std::string_view all_;
+    std::string_view rest_;
+};
+
+// What the hand wrote, lined up with the right letters: its letter for each (or "-" for one left
+// out), whether that letter is part of a slip, and the letters written too many after a right
+// letter (after none: before the first).
+struct HandRow {
+    std::string written;
+    std::vector<bool> slipped;
+    std::string beforeFirst;
+    std::vector<std::pair<std::size_t, std::string>> extra; // in order of the right letter
+};
+
+HandRow LineUp(std::string_view right, std::string_view hand,
+               const std::optional<std::vector<Slip>>& slips) {
+    HandRow row{std::string(right.size(), '-'), std::vector<bool>(right.size(), false), {}, {}};
+    std::size_t i = 0;
+    std::size_t j = 0;
+    const auto take = [&](std::size_t until, bool slipped) {
+        for (; i < until; ++i, ++j) {
+            row.written[i] = hand[j];
+            row.slipped[i] = slipped;
+        }
+    };
+    const auto extra = [&](char letter) {
+        ++j;
+        if (i == 0) {
+            row.beforeFirst += letter;
+            return;
+        }
+        if (row.extra.empty() || row.extra.back().first != i - 1) {
+            row.extra.emplace_back(i - 1, "");
+        }
+        row.extra.back().second += letter;
+    };
+    if (!slips) {
+        // Compared letter by letter: what is left over is too many, or left out.
+        const std::size_t both = std::min(right.size(), hand.size());
+        for (std::size_t k = 0; k < both; ++k) {
+            row.written[k] = hand[k];
+            row.slipped[k] = hand[k] != right[k];
+        }
+        i = j = both;
+        while (j < hand.size()) {
+            extra(hand[j]);
+        }
+        for (std::size_t k = both; k < right.size(); ++k) {
+            row.slipped[k] = true;
+        }
+        return row;
+    }
+    for (const Slip& slip : *slips) {
+        take(slip.first, false);
+        switch (slip.kind) {
+        case SlipKind::Extra:
+            extra(slip.wrote);
+            break;
+        case SlipKind::LeftOut:
+        case SlipKind::PaddingLeftOut:
+            for (; i <= slip.last; ++i) {
+                row.slipped[i] = true;
+            }
+            break;
+        default:
+            take(slip.last + 1, true);
+            break;
+        }
+    }
+    take(right.size(), false);
+    return row;
 }
 
-std::string Cell(std::optional<int> value) {
-    return value ? Cell(std::to_string(*value)) : Cell(std::string_view());
+// A row written a piece at a time, each piece at its column or, where the piece before ran past
+// it, one space after that. Every character of a piece takes one column.
+class Row {
+public:
+    explicit Row(std::string_view label, std::size_t width) : text_(label) {
+        text_.resize(std::max(width, text_.size()), ' ');
+        columns_ = text_.size();
+    }
+
+    // Returns the column the piece went to.
+    std::size_t Put(std::size_t column, std::string_view piece) {
+        if (columns_ < column) {
+            text_.append(column - columns_, ' ');
+            columns_ = column;
+        } else if (columns_ > column || text_.back() != ' ') {
+            text_ += ' ';
+            ++columns_;
+        }
+        const std::size_t at = columns_;
+        text_ += piece;
+        // UTF-8 continuation bytes add no column.
+        columns_ += static_cast<std::size_t>(
+            std::count_if(piece.begin(), piece.end(), [](char ch) { return (ch & 0xC0) != 0x80; }));
+        return at;
+    }
+    // Straight after what the row holds.
+    std::size_t Append(std::string_view piece) {
+        const std::size_t at = columns_;
+        text_ += piece;
+        columns_ += piece.size();
+        return at;
+    }
+    std::string Line() {
+        text_.erase(text_.find_last_not_of(' ') + 1);
+        return text_ + "\n";
+    }
+
+private:
+    std::string text_;
+    std::size_t columns_;
+};
+
+struct Layout {
+    Direction direction;
+    std::size_t labelWidth;
+};
+
+// The column of the last character of position k's cell, the one a letter or a value's last digit
+// stands in.
+std::size_t CellEnd(const Layout& layout, std::size_t first, std::size_t k) {
+    const std::size_t n = k - first;
+    return layout.labelWidth + n * kColumn + (n / kGroupSize) * kGroupGap + kColumn - 1;
 }
+
+// A value row: the values right-aligned in their cells, or, where no position has one, a "." in
+// each cell, so that no row of a block is empty.
+std::string Values(const Layout& layout, std::size_t first, std::size_t count,
+                   const std::function<std::optional<int>(std::size_t)>& value) {
+    Row row("", layout.labelWidth);
+    bool any = false;
+    for (std::size_t k = first; k < first + count; ++k) {
+        if (const std::optional<int> v = value(k)) {
+            const std::string digits = std::to_string(*v);
+            row.Put(CellEnd(layout, first, k) + 1 - digits.size(), digits);
+            any = true;
+        }
+    }
+    if (!any) {
+        Row dots("", layout.labelWidth);
+        for (std::size_t k = first; k < std::max(first + count, first + 1); ++k) {
+            dots.Put(CellEnd(layout, first, k), ".");
+        }
+        return dots.Line();
+    }
+    return row.Line();
+}
+
+// Where the worksheet is: positions and right letters before the part being written, and the
+// characters of the line and key not yet shown.
+struct Cursor {
+    std::size_t letter = 0;
+    Characters text;
+    Characters key;
+    bool textAscii;
+    bool keyAscii;
+};
 
 // One part of a block: the positions first..first+count-1, each row under its label.
-std::string Part(const Worksheet& sheet, Direction direction, std::size_t first,
-                 std::size_t count) {
-    const std::array<std::string_view, 3> labels{
-        direction == Direction::Encrypt ? "message" : "cipher", "key", "result"};
+std::string Part(const Worksheet& sheet, const Layout& layout, std::size_t first, std::size_t count,
+                 Cursor& cursor, const HandRow* hand) {
+    const bool encrypts = layout.direction == Direction::Encrypt;
     std::string part;
-    for (const Row row : {Row::Text, Row::Key, Row::Result}) {
-        std::string letters(labels.at(static_cast<std::size_t>(row)));
-        letters.resize(kLabelWidth, ' ');
-        std::string values(kLabelWidth, ' ');
-        for (std::size_t k = first; k < first + count; ++k) {
-            if (k > first && (k - first) % kGroupSize == 0) {
-                letters.append(kGroupGap, ' ');
-                values.append(kGroupGap, ' ');
-            }
-            const WorkPosition p = sheet.At(k);
-            switch (row) {
-            case Row::Text:
-                letters += Cell(std::string(1, Shown(p.text)));
-                values += Cell(p.textValue);
-                break;
-            case Row::Key:
-                letters += Cell(p.key ? std::string(1, Shown(*p.key)) : std::string());
-                values += Cell(p.keyValue);
-                break;
-            case Row::Result:
-                letters += Cell(std::string(1, p.result.value_or('-')));
-                values += Cell(p.resultValue);
-                break;
-            }
+
+    Row text(encrypts ? "message" : "cipher", layout.labelWidth);
+    Row key("key", layout.labelWidth);
+    Row result("result", layout.labelWidth);
+    Row wrote("you wrote", layout.labelWidth);
+    Row marks("", layout.labelWidth);
+    bool marked = false;
+    std::size_t letter = cursor.letter;
+    for (std::size_t k = first; k < first + count; ++k) {
+        const WorkPosition p = sheet.At(k);
+        const std::size_t end = CellEnd(layout, first, k);
+        // Padding and ASCII are shown from the Text, case and all; other characters as typed.
+        const bool typed = k < sheet.PaddingFrom() && !cursor.textAscii;
+        const std::string typedText = typed ? cursor.text.Next() : std::string();
+        text.Put(end,
+                 p.text == kForeignCharacter && typed ? typedText : std::string(1, Shown(p.text)));
+        if (p.key) {
+            const std::string typedKey = cursor.keyAscii ? std::string() : cursor.key.Next();
+            key.Put(end, *p.key == kForeignCharacter && !cursor.keyAscii
+                             ? typedKey
+                             : std::string(1, Shown(*p.key)));
         }
-        for (std::string* line : {&letters, &values}) {
-            line->erase(line->find_last_not_of(' ') + 1);
-            part.append(*line).append(1, '\n');
+        result.Put(end, std::string(1, p.result.value_or('-')));
+        if (hand == nullptr) {
+            continue;
         }
+        if (!p.result) {
+            continue;
+        }
+        // Letters too many go straight after the letter they follow, marked under each.
+        const auto putExtra = [&](std::optional<std::size_t> column, const std::string& letters) {
+            const std::size_t at = column ? wrote.Put(*column, letters) : wrote.Append(letters);
+            marks.Put(at, std::string(letters.size(), '+'));
+            marked = true;
+        };
+        // Letters before the first stand in the room before its cell.
+        if (letter == 0 && !hand->beforeFirst.empty()) {
+            const std::size_t size = hand->beforeFirst.size();
+            putExtra(end > size + 1 ? end - size - 1 : 0, hand->beforeFirst);
+        }
+        const std::size_t at = wrote.Put(end, std::string(1, hand->written[letter]));
+        if (hand->slipped[letter]) {
+            marks.Put(at, "^");
+            marked = true;
+        }
+        const auto& extra = hand->extra;
+        const auto after =
+            std::lower_bound(extra.begin(), extra.end(), letter,
+                             [](const auto& e, std::size_t l) { return e.first < l; });
+        if (after != extra.end() && after->first == letter) {
+            putExtra(std::nullopt, after->second);
+        }
+        ++letter;
+    }
+    cursor.letter = letter;
+
+    part += text.Line();
+    part += Values(layout, first, count, [&](std::size_t k) { return sheet.At(k).textValue; });
+    part += key.Line();
+    part += Values(layout, first, count, [&](std::size_t k) { return sheet.At(k).keyValue; });
+    part += result.Line();
+    part += Values(layout, first, count, [&](std::size_t k) { return sheet.At(k).resultValue; });
+    if (hand != nullptr) {
+        part += wrote.Line();
+        part += marked ? marks.Line()
+                       : Values(layout, first, count, [](std::size_t) { return std::nullopt; });
     }
     return part;
 }
@@ -69,21 +280,29 @@ std::string Part(const Worksheet& sheet, Direction direction, std::size_t first,
 } // namespace
 
 bool FormatWorksheet(Direction direction, const Line& line, std::string_view keyText,
-                     std::size_t width, const std::function<bool(std::string_view)>& part) {
-    const Worksheet sheet = direction == Direction::Encrypt
-                                ? Worksheet::Encrypt(line.Text(), keyText)
-                                : Worksheet::Decrypt(line.Text(), keyText);
+                     std::size_t width, const std::function<bool(std::string_view)>& part,
+                     std::optional<std::string_view> hand, std::string_view keyBytes) {
+    const Worksheet sheet = SheetFor(direction, line, keyText);
+    std::optional<HandRow> row;
+    if (hand) {
+        const HandSlips found = FindHandSlips(sheet, *hand);
+        row = LineUp(sheet.Letters(), found.hand.letters, found.slips);
+    }
+    const Layout layout{direction, hand ? kCheckedLabelWidth : kLabelWidth};
+    const bool keyAscii = keyBytes.empty() || IsAscii(keyBytes);
+    Cursor cursor{0, Characters(line.bytes), Characters(keyBytes), line.counts.ascii, keyAscii};
 
     // Each group after the first takes its gap too; one group goes on a part however narrow.
     constexpr std::size_t kGroupWidth = kGroupSize * kColumn + kGroupGap;
-    const std::size_t room = width + kGroupGap > kLabelWidth ? width + kGroupGap - kLabelWidth : 0;
+    const std::size_t label = layout.labelWidth;
+    const std::size_t room = width + kGroupGap > label ? width + kGroupGap - label : 0;
     const std::size_t groups = std::max<std::size_t>(1, room / kGroupWidth);
     const std::size_t perPart = groups * kGroupSize;
 
     std::size_t first = 0;
     do {
         const std::size_t count = std::min(perPart, sheet.Size() - first);
-        if (!part(Part(sheet, direction, first, count))) {
+        if (!part(Part(sheet, layout, first, count, cursor, row ? &*row : nullptr))) {
             return false;
         }
         first += count;
@@ -92,12 +311,16 @@ bool FormatWorksheet(Direction direction, const Line& line, std::string_view key
 }
 
 std::string FormatWorksheet(Direction direction, const Line& line, std::string_view keyText,
-                            std::size_t width) {
+                            std::size_t width, std::optional<std::string_view> hand,
+                            std::string_view keyBytes) {
     std::string block;
-    FormatWorksheet(direction, line, keyText, width, [&block](std::string_view part) {
-        block += part;
-        return true;
-    });
+    FormatWorksheet(
+        direction, line, keyText, width,
+        [&block](std::string_view part) {
+            block += part;
+            return true;
+        },
+        hand, keyBytes);
     return block;
 }
 

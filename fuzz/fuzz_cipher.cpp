@@ -2,9 +2,11 @@
 // message (which may hold 0xFF itself); an input without 0xFF serves as both. Checks what must
 // hold for any pair of byte strings, and aborts with a description when something does not. Each
 // input runs once for every instruction set the core's vector passes were built for that this
-// processor has, whole and in pieces.
+// processor has, whole and in pieces; the slips of a result worked by hand, planted from the
+// input's first bytes, are checked once.
 #include "drenvik/cipher.h"
 #include "drenvik/internal/fast_path.h"
+#include "drenvik/slips.h"
 #include "drenvik/worksheet.h"
 
 #include <algorithm>
@@ -132,6 +134,72 @@ void CheckInput(std::string_view input) {
     }
 }
 
+// The right letters with up to a dozen slips, each byte choosing what and where.
+std::string Slipped(std::string hand, std::string_view bytes) {
+    for (std::size_t i = 0; i < std::min<std::size_t>(bytes.size(), 12) && !hand.empty(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const std::size_t at = (b * 131U + i * 17U) % hand.size();
+        switch (b % 5) {
+        case 0:
+            hand[at] = static_cast<char>('A' + (hand[at] - 'A' + 1 + b / 5) % 26);
+            break;
+        case 1:
+            hand.erase(at, 1);
+            break;
+        case 2:
+            hand.insert(hand.begin() + static_cast<std::ptrdiff_t>(at),
+                        static_cast<char>('A' + b % 26));
+            break;
+        case 3:
+            if (at + 1 < hand.size()) {
+                std::swap(hand[at], hand[at + 1]);
+            }
+            break;
+        default:
+            hand.resize(at);
+            break;
+        }
+    }
+    return hand;
+}
+
+std::size_t LetterByLetter(std::string_view right, std::string_view hand) {
+    std::size_t slips =
+        right.size() > hand.size() ? right.size() - hand.size() : hand.size() - right.size();
+    for (std::size_t i = 0; i < std::min(right.size(), hand.size()); ++i) {
+        if (right[i] != hand[i]) {
+            ++slips;
+        }
+    }
+    return slips;
+}
+
+// Whatever the slips found, they give the hand letters back, and never more of them than a
+// letter-by-letter comparison counts.
+void CheckSlips(std::string_view input) {
+    const std::size_t separator = input.find('\xFF');
+    const std::string_view key = input.substr(0, separator);
+    const std::string_view text =
+        separator == std::string_view::npos ? input : input.substr(separator + 1);
+    for (const bool encrypt : {true, false}) {
+        const drenvik::Worksheet sheet = encrypt ? drenvik::Worksheet::Encrypt(text, key)
+                                                 : drenvik::Worksheet::Decrypt(text, key);
+        const std::string right = sheet.Letters();
+        const std::string hand = Slipped(right, input);
+        const auto slips = drenvik::FindSlips(sheet, hand);
+        if (!slips) {
+            continue;
+        }
+        Check(drenvik::ApplySlips(sheet, *slips) == hand, "slips do not give the hand back", text,
+              key);
+        Check(slips->size() <= LetterByLetter(right, hand), "more slips than letter by letter",
+              text, key);
+        for (const drenvik::Slip& slip : *slips) {
+            Check(!drenvik::DescribeSlip(sheet, slip).empty(), "a slip without words", text, key);
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -142,5 +210,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckInput({reinterpret_cast<const char*>(data), size});
     }
     drenvik::internal::ResetFastPathTarget();
+    CheckSlips({reinterpret_cast<const char*>(data), size});
     return 0;
 }

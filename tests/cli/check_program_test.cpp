@@ -36,6 +36,8 @@ protected:
         Write("slip", "RQYSW JVCSQ XGBHE\nYLQVN GZUXD FQBDE");
         Write("short", "RQYSW JVCSQ XGBDE\n");
         Write("long", "RQYSW JVCSQ XGBDE\nYLQVN GZUXD FQBDE\nEXTRA\n\n");
+        Write("trailing", "RQYSW JVCSQ XGBDE\nYLQVN GZUXD FQBDE\n\n\n");
+        Write("skipped", "RQYSW VCSQX GBDE\nYLQVN GZUXD FQBDE\n");
         Write("plain", "ATTACKATDAWNXXX\nHOLDTHELINEXXXX\n");
         Write("empty", "");
         Write("bang", "RQYSW JVCSQ XGBE\n"); // the "!" takes the keystream's D and gives nothing
@@ -98,7 +100,7 @@ std::vector<std::string> With(std::vector<std::string> args,
 const std::vector<std::string> kCheck{"encrypt", "--key-file", "@qwerty", "--check"};
 const std::string kSlipReport =
     "line 1: 1 slip\n"
-    "  group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D\n";
+    "  group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a padding X)\n";
 
 struct CheckCase {
     const char* name;
@@ -134,8 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
                   kSlipReport + "line 2: agrees\n", ""},
         CheckCase{"MissingLine", With(kCheck, {"@short", "@messages"}), "", 3,
                   "line 1: agrees\nline 2: nothing to check against\n", ""},
+        // The empty line an editor leaves at the end is no line of its own.
         CheckCase{"ExtraLinesReportedOnceAtTheEnd", With(kCheck, {"@long", "@messages"}), "", 3,
-                  "line 1: agrees\nline 2: agrees\nlines 3 to 4: only in the hand file\n", ""},
+                  "line 1: agrees\nline 2: agrees\nline 3: only in the hand file\n", ""},
+        CheckCase{"TrailingEmptyLinesIgnored", With(kCheck, {"@trailing", "@messages"}), "", 0,
+                  "line 1: agrees\nline 2: agrees\n", ""},
         CheckCase{"InputFromStandardInput", With(kCheck, {"@slip"}), "attack at dawn\n", 3,
                   kSlipReport + "line 2: only in the hand file\n", ""},
         CheckCase{"HandFileFromStandardInput", With(kCheck, {"-", "@messages"}),
@@ -170,14 +175,33 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"UnreadableHandFile", With(kCheck, {"@"}), "attack at dawn\n", 1, "",
                   "drenvik-cli: cannot read hand file '@': Is a directory\n"},
         CheckCase{"HandFileIsTheInput", With(kCheck, {"@messages", "@messages"}), "", 2, "",
-                  "drenvik-cli: '@messages' and hand file '@messages' are the same file\n"},
+                  "drenvik-cli: input '@messages' and hand file '@messages' are the same file\n"},
         CheckCase{"HandFileIsTheKey", With(kCheck, {"@qwerty", "@messages"}), "", 2, "",
                   "drenvik-cli: key file '@qwerty' and hand file '@qwerty' are the same file\n"},
-        CheckCase{"ShowWorkAndCheck", With(kCheck, {"@right", "--show-work"}), "", 2, "",
-                  "drenvik-cli: options '--show-work' and '--check' cannot be used together\n"
-                  "Usage: drenvik-cli encrypt --key-file KEYFILE [OPTION]... [INPUT]\n"
-                  "  or:  drenvik-cli decrypt --key-file KEYFILE [OPTION]... [INPUT]\n"
-                  "  or:  drenvik-cli --help | --version\n"}),
+        // Each line's sums with the hand letters under them, then its report; "-" for a letter
+        // left out, "^" under every slip.
+        CheckCase{"ShowWorkAndCheck", With(kCheck, {"@skipped", "--show-work", "@messages"}), "", 3,
+                  "message     A  T  T  A  C    K  A  T  D  A    W  N  X  X  X\n"
+                  "            1 20 20  1  3   11  1 20  4  1   23 14 24 24 24\n"
+                  "key         Q  W  E  R  T    Y  U  I  O  P    A  S  D  F  G\n"
+                  "           17 23  5 18 20   25 21  9 15 16    1 19  4  6  7\n"
+                  "result      R  Q  Y  S  W    J  V  C  S  Q    X  G  B  D  E\n"
+                  "           18 17 25 19 23   10 22  3 19 17   24  7  2  4  5\n"
+                  "you wrote   R  Q  Y  S  W    -  V  C  S  Q    X  G  B  D  E\n"
+                  "                             ^\n"
+                  "line 1: 1 slip\n"
+                  "  group 2, letter 1: you left out J: K (11) + Y (25) = 36 - 26 = 10 = J\n"
+                  "\n"
+                  "message     H  O  L  D  T    H  E  L  I  N    E  X  X  X  X\n"
+                  "            8 15 12  4 20    8  5 12  9 14    5 24 24 24 24\n"
+                  "key         Q  W  E  R  T    Y  U  I  O  P    A  S  D  F  G\n"
+                  "           17 23  5 18 20   25 21  9 15 16    1 19  4  6  7\n"
+                  "result      Y  L  Q  V  N    G  Z  U  X  D    F  Q  B  D  E\n"
+                  "           25 12 17 22 14    7 26 21 24  4    6 17  2  4  5\n"
+                  "you wrote   Y  L  Q  V  N    G  Z  U  X  D    F  Q  B  D  E\n"
+                  "            .  .  .  .  .    .  .  .  .  .    .  .  .  .  .\n"
+                  "line 2: agrees\n",
+                  ""}),
     [](const testing::TestParamInfo<CheckCase>& row) { return row.param.name; });
 
 TEST_F(CheckProgramTest, HandFileThatIsStandardOutputIsRefused) {
@@ -211,7 +235,10 @@ TEST_P(CheckFullOutputTest, FailsWhenStandardOutputCannotBeWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckFullOutputTest,
     testing::Values(FullCase{"ShowWork", {"encrypt", "--key-file", "@zkey", "--show-work"}},
-                    FullCase{"Check", {"encrypt", "--key-file", "@zkey", "--check", "@right"}}),
+                    FullCase{"Check", {"encrypt", "--key-file", "@zkey", "--check", "@right"}},
+                    FullCase{
+                        "ShowWorkAndCheck",
+                        {"encrypt", "--key-file", "@zkey", "--show-work", "--check", "@right"}}),
     [](const testing::TestParamInfo<FullCase>& row) { return row.param.name; });
 
 const std::string kAlphabetLine = "abcdefghijklmnopqrstuvwxy\n";
@@ -228,7 +255,7 @@ TEST_F(CheckProgramTest, ShowWorkGivesOneBlockPerLineAtEightyColumnsIntoAFile) {
                            "result    H  I  X  X  X\n"
                            "          8  9 24 24 24\n"
                            "\n"
-                           "message\n\nkey\n\nresult\n\n"
+                           "message\n          .\nkey\n          .\nresult\n          .\n"
                            "\n" +
                                drenvik::clitest::kAlphabetUnderZ);
 }

@@ -17,8 +17,7 @@ namespace {
 struct OptionCase {
     const char* name;
     std::vector<std::string_view> args;
-    bool showWork;
-    std::optional<std::string> handFile;
+    OutputMode mode;
     std::string input;
 };
 
@@ -32,27 +31,31 @@ TEST_P(CheckOptionsTest, AreParsed) {
     const Request request = ParseArguments(GetParam().args);
     ASSERT_TRUE(std::holds_alternative<Options>(request)) << std::get<UsageError>(request).message;
     const auto& options = std::get<Options>(request);
-    EXPECT_EQ(std::holds_alternative<ShowWork>(options.mode), GetParam().showWork);
-    EXPECT_EQ(HandFileOf(options.mode), GetParam().handFile);
+    EXPECT_EQ(options.mode, GetParam().mode);
+    EXPECT_EQ(HandFileOf(options.mode), HandFileOf(GetParam().mode));
     EXPECT_EQ(options.input, GetParam().input);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckOptionsTest,
     testing::Values(
-        OptionCase{"ShowWork", {"decrypt", "--show-work", "--key-file", "k"}, true, {}, "-"},
+        OptionCase{"ShowWork", {"decrypt", "--show-work", "--key-file", "k"}, ShowWork{}, "-"},
         OptionCase{"CheckSeparate",
                    {"encrypt", "--key-file", "k", "--check", "mine", "in"},
-                   false,
-                   "mine",
+                   CheckAgainst{"mine"},
                    "in"},
-        OptionCase{
-            "CheckJoined", {"encrypt", "--check=mine", "--key-file", "k"}, false, "mine", "-"},
+        OptionCase{"CheckJoined",
+                   {"encrypt", "--check=mine", "--key-file", "k"},
+                   CheckAgainst{"mine"},
+                   "-"},
         OptionCase{"HandFromStandardInput",
                    {"encrypt", "--check", "-", "--key-file", "k", "in"},
-                   false,
-                   "-",
-                   "in"}),
+                   CheckAgainst{"-"},
+                   "in"},
+        OptionCase{"ShowWorkAndCheck",
+                   {"encrypt", "--check=mine", "--show-work", "--key-file", "k"},
+                   ShowWorkAndCheck{"mine"},
+                   "-"}),
     [](const testing::TestParamInfo<OptionCase>& row) { return row.param.name; });
 
 struct OptionErrorCase {
@@ -89,9 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
         OptionErrorCase{"CheckIsNoPrefix",
                         {"encrypt", "--key-file", "k", "--checkfile=a"},
                         "unknown option '--checkfile=a'"},
-        OptionErrorCase{"ShowWorkAndCheck",
-                        {"encrypt", "--key-file", "k", "--show-work", "--check", "a"},
-                        "options '--show-work' and '--check' cannot be used together"},
         OptionErrorCase{"HandAndInputFromStandardInput",
                         {"encrypt", "--key-file", "k", "--check", "-"},
                         "the hand file and the input cannot both come from standard input"},
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "result    I  K  Y  Z  -\n"
                       "          9 11 25 26\n"},
         WorksheetCase{"NonLettersInMessageAndKey", kEncrypt, "a1 \xc3\xa9", "b?c\tde", 80,
-                      "message   A  1  ?  X  X\n"
+                      "message   A  1  \xc3\xa9  X  X\n"
                       "          1       24 24\n"
                       "key       B  ?  C  ?  D\n"
                       "          2     3     4\n"
@@ -206,8 +206,27 @@ INSTANTIATE_TEST_SUITE_P(
                       kAttackAtDawnTwoGroups},
         WorksheetCase{"NarrowerThanAGroup", kEncrypt, "attack at dawn", kQwerty, 10,
                       OneGroupEach()},
+        // No row of a block is empty, so that blocks split at empty lines.
         WorksheetCase{"EmptyLineKeepsItsLabels", kDecrypt, "  ", kQwerty, 80,
-                      "cipher\n\nkey\n\nresult\n\n"}),
+                      "cipher\n          .\nkey\n          .\nresult\n          .\n"},
+        WorksheetCase{"RowsWithoutValuesShowTheirCells", kEncrypt, ".,", "", 80,
+                      "message   .  ,  X  X  X\n"
+                      "               24 24 24\n"
+                      "key\n"
+                      "          .  .  .  .  .\n"
+                      "result    -  -  -  -  -\n"
+                      "          .  .  .  .  .\n"},
+        // One column each: shown as typed; wide, invisible and combining: "?".
+        WorksheetCase{"CharactersShownAsTypedWhenOneColumn", kEncrypt,
+                      "\xc3\x9f\xce\xa9\xe4\xb8\xad\xc2\xa0"
+                      "e\xcc\x81",
+                      "ABCDEF", 80,
+                      "message   \xc3\x9f  \xce\xa9  ?  ?  E    ?  X  X  X  X\n"
+                      "                      5      24 24 24 24\n"
+                      "key       A  B  C  D  E    F  A  B  C  D\n"
+                      "          1  2  3  4  5    6  1  2  3  4\n"
+                      "result    -  -  -  -  J    -  Y  Z  A  B\n"
+                      "                     10      25 26  1  2\n"}),
     [](const testing::TestParamInfo<WorksheetCase>& row) { return row.param.name; });
 
 struct CheckCase {
@@ -238,6 +257,62 @@ TEST_P(CheckLineTest, PointsAtEachSlip) {
 const std::string kAttack = "attack at dawn";
 const std::string kCipher = "RQYSW JVCSQ XGBDE";
 
+struct HandRowsCase {
+    const char* name;
+    std::string line;
+    std::string key;
+    std::string hand;
+    std::string rows; // the last two rows of the block
+};
+
+void PrintTo(const HandRowsCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class HandRowsTest : public testing::TestWithParam<HandRowsCase> {};
+
+// The sums above are the same as without a hand result, moved two columns for the longer label.
+TEST_P(HandRowsTest, LineUpWhatWasWritten) {
+    const HandRowsCase& row = GetParam();
+    const std::string sheet =
+        FormatWorksheet(kEncrypt, DecodeLine(row.line), row.key, 80, row.hand);
+    const std::size_t rows = sheet.rfind("\nyou wrote");
+    ASSERT_NE(rows, std::string::npos) << sheet;
+    EXPECT_EQ(sheet.substr(rows + 1), row.rows);
+}
+
+const std::string kBridgeKey = "KXRVMPLQTADWZENBYHOS";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandRowsTest,
+    testing::Values(HandRowsCase{"WrongLeftOutAndTooMany", "meet at the bridge", kBridgeKey,
+                                 "XCWQN JYYCV EDLSX",
+                                 "you wrote   X  C  W  Q  N    J  -  Y  Y  C    V  E  D  L  SX\n"
+                                 "                     ^          ^                ^         +\n"},
+                    HandRowsCase{"TooManyBeforeTheFirst", "meet at the bridge", kBridgeKey,
+                                 "AXCWPN JFYYC VFDLS",
+                                 "you wrote A X  C  W  P  N    J  F  Y  Y  C    V  F  D  L  S\n"
+                                 "          +\n"},
+                    HandRowsCase{"SwappedAndTwoTooMany", "meet at the bridge", kBridgeKey,
+                                 "XCWPN JFYCY VFDLSQQ",
+                                 "you wrote   X  C  W  P  N    J  F  Y  C  Y    V  F  D  L  SQQ\n"
+                                 "                                      ^  ^                 ++\n"},
+                    HandRowsCase{"RunMarkedWhole", "meet at the bridge", kBridgeKey,
+                                 "XCWPN FKBFF OIIUG",
+                                 "you wrote   X  C  W  P  N    F  K  B  F  F    O  I  I  U  G\n"
+                                 "                             ^  ^  ^  ^  ^    ^  ^  ^  ^  ^\n"},
+                    HandRowsCase{"PaddingLeftOut", kAttack, kQwerty, "RQYSW JVCSQ XG",
+                                 "you wrote   R  Q  Y  S  W    J  V  C  S  Q    X  G  -  -  -\n"
+                                 "                                                    ^  ^  ^\n"},
+                    // Compared letter by letter, the rest of the line is left out.
+                    HandRowsCase{"TooFarToExplain", kAttack, kQwerty, "Q",
+                                 "you wrote   Q  -  -  -  -    -  -  -  -  -    -  -  -  -  -\n"
+                                 "            ^  ^  ^  ^  ^    ^  ^  ^  ^  ^    ^  ^  ^  ^  ^\n"},
+                    HandRowsCase{"AgreeingStillHasAMarkRow", kAttack, kQwerty, "RQYSW JVCSQ XGBDE",
+                                 "you wrote   R  Q  Y  S  W    J  V  C  S  Q    X  G  B  D  E\n"
+                                 "            .  .  .  .  .    .  .  .  .  .    .  .  .  .  .\n"}),
+    [](const testing::TestParamInfo<HandRowsCase>& row) { return row.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckLineTest,
     testing::Values(
@@ -246,38 +321,60 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 7: agrees\n"},
         CheckCase{"OneSlip", kEncrypt, kAttack, kQwerty, "RQYSW JVCSQ XGBHE", false,
                   "line 7: 1 slip\n"
-                  "  group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D\n"},
+                  "  group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a "
+                  "padding X)\n"},
         CheckCase{"SeveralSlips", kEncrypt, kAttack, kQwerty, "RQYSX JVCSQ XGBDA", false,
                   "line 7: 2 slips\n"
-                  "  group 1, letter 5: you wrote X, it is W: C (3) + T (20) = 23 = W\n"
-                  "  group 3, letter 5: you wrote A, it is E: X (24) + G (7) = 31 - 26 = 5 = E\n"},
+                  "  group 1, letter 5: you wrote X, it is W: C (3) + T (20) = 23 = W (one too "
+                  "many)\n"
+                  "  group 3, letter 5: you wrote A, it is E: X (24) + G (7) = 31 - 26 = 5 = E (a "
+                  "padding X)\n"},
         CheckCase{"Shorter", kEncrypt, kAttack, kQwerty, "RQYSW JVCSQ XGBD", false,
                   "line 7: 1 slip\n"
-                  "  you wrote 14 letters, it has 15\n"},
+                  "  group 3, letter 5: you left out E: X (24) + G (7) = 31 - 26 = 5 = E\n"},
         CheckCase{"Longer", kEncrypt, kAttack, kQwerty, "RQYSW JVCSQ XGBDE QQ", false,
                   "line 7: 2 slips\n"
-                  "  you wrote 17 letters, it has 15\n"},
+                  "  after group 3, letter 5: you wrote Q too many\n"
+                  "  after group 3, letter 5: you wrote Q too many\n"},
+        // One letter left out is one slip, not the ten after it.
+        CheckCase{"SkippedLetter", kEncrypt, kAttack, kQwerty, "RQYSW VCSQX GBDE", false,
+                  "line 7: 1 slip\n"
+                  "  group 2, letter 1: you left out J: K (11) + Y (25) = 36 - 26 = 10 = J\n"},
+        CheckCase{"PaddingForgotten", kEncrypt, kAttack, kQwerty, "RQYSW JVCSQ XG", false,
+                  "line 7: 1 slip\n"
+                  "  group 3, letters 3 to 5: you left out the padding: B = X (24) + D (4) = 28 - "
+                  "26 = 2, D = X (24) + F (6) = 30 - 26 = 4, E = X (24) + G (7) = 31 - 26 = 5\n"},
         CheckCase{"ShorterAfterASlip", kEncrypt, kAttack, kQwerty, "RQYSW JVCSA XGBD", false,
                   "line 7: 2 slips\n"
                   "  group 2, letter 5: you wrote A, it is Q: A (1) + P (16) = 17 = Q\n"
-                  "  you wrote 14 letters, it has 15\n"},
-        CheckCase{"OneLetterWritten", kEncrypt, kAttack, kQwerty, "r", false,
+                  "  group 3, letter 5: you left out E: X (24) + G (7) = 31 - 26 = 5 = E\n"},
+        CheckCase{"TooManyToExplain", kEncrypt, kAttack, kQwerty, "r", false,
                   "line 7: 14 slips\n"
+                  "  too many slips to explain one by one, so letter by letter:\n"
                   "  you wrote 1 letter, it has 15\n"},
-        CheckCase{"NonLettersWrittenAreShown", kEncrypt, kAttack, kQwerty,
+        // What is no letter is no letter written: named once, quoted, and not counted.
+        CheckCase{"NonLettersWrittenAreNamed", kEncrypt, kAttack, kQwerty,
                   "RQYSW JVCS1 XGB\xc3\xa9"
                   "E",
                   false,
                   "line 7: 2 slips\n"
-                  "  group 2, letter 5: you wrote 1, it is Q: A (1) + P (16) = 17 = Q\n"
-                  "  group 3, letter 4: you wrote ?, it is D: X (24) + F (6) = 30 - 26 = 4 = D\n"},
+                  "  you wrote '1' and '\xc3\xa9', which are no letters\n"
+                  "  group 2, letter 5: you left out Q: A (1) + P (16) = 17 = Q\n"
+                  "  group 3, letter 4: you left out D: X (24) + F (6) = 30 - 26 = 4 = D\n"},
+        CheckCase{"NonLettersBesideRightLettersAreNamed", kEncrypt, kAttack, kQwerty,
+                  "RQYSW\tJVCSQ XGBDE\xc2\xa0"
+                  ".",
+                  true,
+                  "line 7: agrees\n"
+                  "  you wrote '\\t', '\\u00A0' and '.', which are no letters\n"},
         CheckCase{"LettersCountedPastNonLetters", kEncrypt, "h,ell", "ABCDE", "IGPQ", false,
                   "line 7: 1 slip\n"
                   "  group 1, letter 2: you wrote G, it is H: E (5) + C (3) = 8 = H\n"},
         CheckCase{
             "WrapToTwentySix", kEncrypt, "z", "z", "AX", false,
             "line 7: 1 slip\n"
-            "  group 1, letter 1: you wrote A, it is Z: Z (26) + Z (26) = 52 - 26 = 26 = Z\n"},
+            "  group 1, letter 1: you wrote A, it is Z: Z (26) + Z (26) = 52 - 26 = 26 = Z (one "
+            "too many)\n"},
         CheckCase{"DecryptNumbersStraightThrough", kDecrypt, kCipher, kQwerty, "ATTACKATDAWXXXX",
                   false,
                   "line 7: 1 slip\n"
@@ -285,11 +382,14 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"DecryptWithoutBorrowing", kDecrypt, kCipher, kQwerty, "b ttac katda wnxxx",
                   false,
                   "line 7: 1 slip\n"
-                  "  letter 1: you wrote B, it is A: R (18) - Q (17) = 1 = A\n"},
+                  "  letter 1: you wrote B, it is A: R (18) - Q (17) = 1 = A (one too many)\n"},
         CheckCase{"DecryptEqualLetters", kDecrypt, "aa", "a", "A", false,
                   "line 7: 2 slips\n"
-                  "  letter 1: you wrote A, it is Z: A (1) - A (1) + 26 = 26 = Z\n"
-                  "  you wrote 1 letter, it has 2\n"},
+                  "  letter 1: you left out Z: A (1) - A (1) + 26 = 26 = Z\n"
+                  "  letter 2: you wrote A, it is Z: A (1) - A (1) + 26 = 26 = Z (one too many)\n"},
+        CheckCase{"DecryptKeyAdded", kDecrypt, kCipher, kQwerty, "IN DKQIQLHGYZXXX", false,
+                  "line 7: 1 slip\n"
+                  "  letters 1 to 12: you added the key letter instead of subtracting it\n"},
         CheckCase{"DecryptAgrees", kDecrypt, kCipher, kQwerty, "attackatdawnxxx", true,
                   "line 7: agrees\n"},
         CheckCase{"EmptyAgainstEmpty", kEncrypt, "", kQwerty, "", true, "line 7: agrees\n"},
@@ -306,7 +406,8 @@ TEST(CheckLine, LongReportComesInBatchesOfWholeLines) {
                                                      batches.emplace_back(b);
                                                      return true;
                                                  });
-    std::string expected = "line 1: 5000 slips\n";
+    std::string expected = "line 1: 5000 slips\n"
+                           "  too many slips to explain one by one, so letter by letter:\n";
     for (std::size_t i = 0; i < 5000; ++i) {
         expected += "  group " + std::to_string(i / 5 + 1) + ", letter " +
                     std::to_string(i % 5 + 1) + ": you wrote C, it is B: A (1) + A (1) = 2 = B\n";

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {.stdoutPath = "@fifo", .stdoutReadWrite = true},
                     2,
                     "",
-                    "drenvik-cli: standard output and '@fifo' are the same file\n"},
+                    "drenvik-cli: standard output and input '@fifo' are the same file\n"},
         HostileCase{"SocketAsInputAndOutput",
                     kEncryptZ,
                     "",

@@ -404,12 +404,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"KeyFileIsInput",
                   {"encrypt", "--key-file", "@zkey", "@zkey"},
                   2,
-                  "drenvik-cli: key file '@zkey' and '@zkey' are the same file",
+                  "drenvik-cli: key file '@zkey' and input '@zkey' are the same file",
                   false},
         ErrorCase{"KeyFileIsHardLinkOfInput",
                   {"decrypt", "--key-file", "@zkey", "@zlink"},
                   2,
-                  "drenvik-cli: key file '@zkey' and '@zlink' are the same file",
+                  "drenvik-cli: key file '@zkey' and input '@zlink' are the same file",
                   false},
         ErrorCase{"KeyFileIsStandardInputByName",
                   {"encrypt", "--key-file", "/dev/stdin"},
@@ -419,12 +419,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"InputIsStandardInputByName",
                   {"encrypt", "--key-file", "-", "/dev/stdin"},
                   2,
-                  "drenvik-cli: standard input and '/dev/stdin' are the same file",
+                  "drenvik-cli: standard input and input '/dev/stdin' are the same file",
                   false},
         ErrorCase{"StandardOutputIsInput",
                   {"encrypt", "--key-file", "@zkey", "@message"},
                   2,
-                  "drenvik-cli: standard output and '@message' are the same file",
+                  "drenvik-cli: standard output and input '@message' are the same file",
                   false,
                   "@message"},
         ErrorCase{"StandardOutputIsKeyFile",
@@ -453,7 +453,7 @@ TEST_F(ProgramTest, NamedPipeGivenTwiceIsOneFile) {
     close(writer);
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(outcome.err,
-              Resolve("drenvik-cli: key file '@fifo' and '@fifo' are the same file\n"));
+              Resolve("drenvik-cli: key file '@fifo' and input '@fifo' are the same file\n"));
     EXPECT_EQ(outcome.out, "");
 }
 

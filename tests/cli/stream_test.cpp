@@ -255,14 +255,14 @@ class KeyPiecesTest : public testing::TestWithParam<std::string> {};
 TEST_P(KeyPiecesTest, GivesTheKeystreamAndCountsOfTheWholeKey) {
     const Key whole = DecodeKey(GetParam(), true);
     for (std::size_t step = 1; step <= 8; ++step) {
-        KeyPieces pieces;
+        KeyPieces pieces(true);
         const std::vector<std::string_view> cut = Pieces(GetParam(), step);
         for (std::size_t i = 0; i < cut.size(); ++i) {
             pieces.Add(cut[i], i + 1 == cut.size());
         }
         const Key key = pieces.Take();
-        EXPECT_EQ(std::make_pair(key.keystream, key.counts),
-                  std::make_pair(whole.keystream, whole.counts))
+        EXPECT_EQ(std::make_tuple(key.keystream, key.counts, key.bytes),
+                  std::make_tuple(whole.keystream, whole.counts, whole.bytes))
             << "pieces of " << step;
     }
 }

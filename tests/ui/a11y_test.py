@@ -171,7 +171,11 @@ try:
     if not frame:
         sys.exit("FAIL: no window named Drenvik")
     check(frame.get_role() == Atspi.Role.FRAME, f"the main window is a {frame.get_role_name()}")
-    check(states(frame).contains(Atspi.StateType.ACTIVE), "the main window is not active")
+    # The frame reaches the bus before the window manager has activated it.
+    check(
+        wait_for(lambda: states(frame).contains(Atspi.StateType.ACTIVE)),
+        "the main window is not active",
+    )
 
     message = by_name(frame, Atspi.Role.TEXT, "Message")
     key = by_name(frame, Atspi.Role.TEXT, "Key")

@@ -34,14 +34,22 @@ public:
     // The result row read in order: DecryptText's result, or EncryptText's without the spaces.
     [[nodiscard]] std::string Letters() const;
 
+    [[nodiscard]] bool Encrypts() const { return encrypts_; }
+    // The first position of the "X" padding, or Size() when there is none (always in decryption).
+    [[nodiscard]] std::size_t PaddingFrom() const { return paddingFrom_; }
+    // The prepared, padded texts themselves, for passes that would be slow through At().
+    [[nodiscard]] std::string_view Text() const { return text_; }
+    [[nodiscard]] std::string_view Key() const { return key_; }
+
 private:
-    using Combine = int (*)(int, int);
-    Worksheet(std::string text, std::string key, Combine combine)
-        : text_(std::move(text)), key_(std::move(key)), combine_(combine) {}
+    Worksheet(std::string text, std::string key, bool encrypts, std::size_t paddingFrom)
+        : text_(std::move(text)), key_(std::move(key)), encrypts_(encrypts),
+          paddingFrom_(paddingFrom) {}
 
     std::string text_;
     std::string key_;
-    Combine combine_;
+    bool encrypts_;
+    std::size_t paddingFrom_;
 };
 
 } // namespace drenvik

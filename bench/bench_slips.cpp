@@ -1,0 +1,206 @@
+// Checking a long line worked by hand: the worksheet, the hand letters, the slips and their
+// sentences for a 10 MB line, once agreeing and once with 20 slips of every kind scattered over
+// it (wrong, left out, extra, swapped, runs with the key one and two letters late and early and
+// added the other way, the padding left out at the end). The line that agrees is the reference,
+// measured in the same run:
+//   20 slips / none    <= 3.0
+#include "drenvik/cipher.h"
+#include "drenvik/slips.h"
+#include "drenvik/worksheet.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Not a multiple of five, so that the line ends in padding.
+constexpr std::size_t kLetters = 10'000'003;
+constexpr std::size_t kSlips = 20;
+
+std::string Letters(std::mt19937& rng, std::size_t size) {
+    std::uniform_int_distribution<int> letter(0, 25);
+    std::string text(size, 'A');
+    for (char& ch : text) {
+        ch = static_cast<char>('A' + letter(rng));
+    }
+    return text;
+}
+
+struct Line {
+    std::string message;
+    std::string key;
+    std::string right; // the result without group spaces
+    std::string slipped;
+};
+
+int Value(char ch) {
+    return *drenvik::LetterValue(ch);
+}
+
+char Enciphered(char text, char key) {
+    return *drenvik::ValueLetter(drenvik::CombineEncrypt(Value(text), Value(key)));
+}
+
+// A run of six letters worked with the key `step` positions away, or subtracted with step 0.
+void Run(const Line& line, std::string& hand, std::size_t at, int step) {
+    for (std::size_t k = at; k < at + 6; ++k) {
+        const char key = line.key[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(k) + step)];
+        hand[k] =
+            step == 0
+                ? *drenvik::ValueLetter(drenvik::CombineDecrypt(Value(line.message[k]), Value(key)))
+                : Enciphered(line.message[k], key);
+    }
+}
+
+const Line& TheLine() {
+    static const Line line = [] {
+        std::mt19937 rng(17);
+        Line made;
+        made.message = Letters(rng, kLetters);
+        made.key = Letters(rng, kLetters + 8);
+        made.right = drenvik::Worksheet::Encrypt(made.message, made.key).Letters();
+        std::string hand = made.right;
+        // From the end, so that each slip's place is still where it was chosen.
+        const std::size_t spacing = kLetters / kSlips;
+        const std::size_t padding = made.right.size() - kLetters;
+        hand.erase(hand.size() - padding);
+        for (std::size_t s = kSlips - 1; s > 0; --s) {
+            const std::size_t at = s * spacing + spacing / 2;
+            switch (s % 9) {
+            case 0:
+                hand[at] = hand[at] == 'A' ? 'B' : 'A';
+                break;
+            case 1:
+                hand.erase(at, 1);
+                break;
+            case 2:
+                hand.insert(hand.begin() + static_cast<std::ptrdiff_t>(at), 'Q');
+                break;
+            case 3:
+                std::swap(hand[at], hand[at + 1]);
+                break;
+            case 4:
+                Run(made, hand, at, 1);
+                break;
+            case 5:
+                Run(made, hand, at, -1);
+                break;
+            case 6:
+                Run(made, hand, at, 2);
+                break;
+            case 7:
+                Run(made, hand, at, -2);
+                break;
+            default:
+                Run(made, hand, at, 0);
+                break;
+            }
+        }
+        made.slipped = std::move(hand);
+        return made;
+    }();
+    return line;
+}
+
+// What the check does for one line, short of writing it out.
+void Check(benchmark::State& state, bool slipped) {
+    const Line& line = TheLine();
+    const std::string& hand = slipped ? line.slipped : line.right;
+    std::size_t found = 0;
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
+        const drenvik::Worksheet sheet = drenvik::Worksheet::Encrypt(line.message, line.key);
+        const drenvik::HandLetters letters = drenvik::PrepareHand(hand);
+        const std::optional<std::vector<drenvik::Slip>> slips =
+            drenvik::FindSlips(sheet, letters.letters);
+        std::string report;
+        for (const drenvik::Slip& slip : slips.value()) {
+            report += drenvik::DescribeSlip(sheet, slip);
+        }
+        found = slips->size();
+        benchmark::DoNotOptimize(report.data());
+    }
+    state.counters["slips"] = static_cast<double>(found);
+}
+
+void BM_CheckAgrees(benchmark::State& state) {
+    Check(state, false);
+}
+void BM_CheckSlips(benchmark::State& state) {
+    Check(state, true);
+}
+
+BENCHMARK(BM_CheckAgrees)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckSlips)->Unit(benchmark::kMillisecond);
+
+// Keeps every repetition's time and compares medians, as the cipher's benchmark does.
+class TimeReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration) {
+                times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+            }
+        }
+    }
+
+    void PrintRatio() const {
+        const auto slips = times_.find("BM_CheckSlips");
+        const auto agrees = times_.find("BM_CheckAgrees");
+        if (slips == times_.end() || agrees == times_.end()) {
+            return;
+        }
+        const double ratio = Median(slips->second) / Median(agrees->second);
+        std::printf("\nRatio of median times                                    value  target\n");
+        std::printf("%-55s %6.2f  <= 3.0 %s\n", "check 10M, 20 slips / agreeing", ratio,
+                    ratio <= 3.0 ? "ok" : "MISSED");
+    }
+
+private:
+    static double Median(std::vector<double> times) {
+        const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+        std::nth_element(times.begin(), middle, times.end());
+        return *middle;
+    }
+
+    std::map<std::string, std::vector<double>> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    const auto given = [&args](std::string_view flag) {
+        return std::any_of(args.begin(), args.end(), [flag](const char* arg) {
+            return std::string_view(arg).find(flag) == 0;
+        });
+    };
+    if (!given("--benchmark_repetitions")) {
+        args.push_back(repetitions);
+    }
+    if (!given("--benchmark_enable_random_interleaving")) {
+        args.push_back(interleave);
+    }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+        return 1;
+    }
+    TheLine();
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,281 @@
+// The slips found in results worked by hand, as the check words them: each kind alone, several on
+// one line, the runs, the hints, the ties and where explaining gives way to a letter-by-letter
+// comparison. Random lines with planted slips are in the property test below.
+#include "drenvik/cipher.h"
+#include "drenvik/slips.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace drenvik {
+namespace {
+
+// Two sheets worked out on paper: "meet at the bridge" fills three groups exactly and gives
+// XCWPN JFYYC VFDLS; "attack at dawn" ends in three padding letters and gives RQYSW JVCSQ XGBDE.
+constexpr std::string_view kBridge = "meet at the bridge";
+constexpr std::string_view kBridgeKey = "KXRVMPLQTADWZENBYHOS";
+constexpr std::string_view kDawn = "attack at dawn";
+constexpr std::string_view kDawnKey = "QWERTYUIOPASDFG";
+
+struct SlipCase {
+    const char* name;
+    bool encrypt;
+    std::string_view text;
+    std::string_view key;
+    std::string hand;
+    std::string report; // one line per slip, or "letter by letter"
+};
+
+void PrintTo(const SlipCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+std::string Report(const Worksheet& sheet, std::string_view hand) {
+    const std::optional<std::vector<Slip>> slips = FindSlips(sheet, PrepareHand(hand).letters);
+    if (!slips) {
+        return "letter by letter";
+    }
+    std::string report;
+    for (const Slip& slip : *slips) {
+        report += DescribeSlip(sheet, slip) + "\n";
+    }
+    return report;
+}
+
+Worksheet SheetFor(const SlipCase& row) {
+    return row.encrypt ? Worksheet::Encrypt(row.text, row.key)
+                       : Worksheet::Decrypt(row.text, row.key);
+}
+
+class SlipReportTest : public testing::TestWithParam<SlipCase> {};
+
+TEST_P(SlipReportTest, SaysWhatWentWrong) {
+    const SlipCase& row = GetParam();
+    EXPECT_EQ(Report(SheetFor(row), row.hand), row.report);
+}
+
+TEST_P(SlipReportTest, SlipsRebuildTheHandLetters) {
+    const SlipCase& row = GetParam();
+    const Worksheet sheet = SheetFor(row);
+    const std::string hand = PrepareHand(row.hand).letters;
+    if (const std::optional<std::vector<Slip>> slips = FindSlips(sheet, hand)) {
+        EXPECT_EQ(ApplySlips(sheet, *slips), hand);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SlipReportTest,
+    testing::Values(
+        SlipCase{"Agrees", true, kBridge, kBridgeKey, "xcwpn jfyyc vfdls", ""},
+        SlipCase{"WrongLetter", true, kBridge, kBridgeKey, "XCWPN JFYYC VFDXS",
+                 "group 3, letter 4: you wrote X, it is L: G (7) + E (5) = 12 = L\n"},
+        SlipCase{"FirstLeftOut", true, kBridge, kBridgeKey, "CWPNJ FYYCV FDLS",
+                 "group 1, letter 1: you left out X: M (13) + K (11) = 24 = X\n"},
+        SlipCase{"ExtraBeforeTheFirst", true, kBridge, kBridgeKey, "AXCWP NJFYY CVFDL S",
+                 "before group 1, letter 1: you wrote A too many\n"},
+        SlipCase{"Swapped", true, kBridge, kBridgeKey, "XCWPN JFYCY VFDLS",
+                 "group 2, letters 4 and 5: you swapped them, you wrote CY, it is YC\n"},
+        SlipCase{"SwappedAcrossGroups", true, kBridge, kBridgeKey, "XCWPJ NFYYC VFDLS",
+                 "group 1, letter 5 and group 2, letter 1: you swapped them, you wrote JN, it "
+                 "is NJ\n"},
+        // Left out X and one too many Z would do as well; two wrong letters are likelier.
+        SlipCase{"TiePrefersWrongLetters", true, kBridge, kBridgeKey, "CZWPN JFYYC VFDLS",
+                 "group 1, letter 1: you wrote C, it is X: M (13) + K (11) = 24 = X\n"
+                 "group 1, letter 2: you wrote Z, it is C: E (5) + X (24) = 29 - 26 = 3 = C\n"},
+        SlipCase{"SeveralOnOneLine", true, kBridge, kBridgeKey, "XCWQN JYYCV EDLSX",
+                 "group 1, letter 4: you wrote Q, it is P: T (20) + V (22) = 42 - 26 = 16 = P "
+                 "(one too many)\n"
+                 "group 2, letter 2: you left out F: T (20) + L (12) = 32 - 26 = 6 = F\n"
+                 "group 3, letter 2: you wrote E, it is F: I (9) + W (23) = 32 - 26 = 6 = F "
+                 "(one too few)\n"
+                 "after group 3, letter 5: you wrote X too many\n"},
+        SlipCase{"DecryptionLeftOut", false, "RQYSW JVCSQ XGBDE", kDawnKey, "ATTAKATDAWNXXX",
+                 "letter 5: you left out C: W (23) - T (20) = 3 = C\n"},
+        SlipCase{"DecryptionSwapped", false, "XCWPN JFYYC VFDLS", kBridgeKey, "MEEATTTHEBRIDGE",
+                 "letters 4 and 5: you swapped them, you wrote AT, it is TA\n"},
+        SlipCase{"NothingWritten", true, kDawn, kDawnKey, "", "letter by letter"},
+        SlipCase{"AnotherKey", true, kBridge, kBridgeKey, "QWERT YUIOP ASDFG", "letter by letter"}),
+    [](const testing::TestParamInfo<SlipCase>& row) { return row.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SlipReportTest,
+    testing::Values(
+        SlipCase{"KeyOneLate", true, kBridge, kBridgeKey, "XCWPN FKBFF OIIUG",
+                 "group 2, letter 1 to group 3, letter 5: you used the key one letter late (each "
+                 "sum took the key letter of the next position)\n"},
+        SlipCase{"KeyOneEarly", true, kBridge, kBridgeKey, "XPCLW JFYYC VFDLS",
+                 "group 1, letters 2 to 5: you used the key one letter early (each sum took the "
+                 "key letter of the previous position)\n"},
+        SlipCase{"KeyTwoLate", true, kBridge, kBridgeKey, "XCWPN JFYYC RNRID",
+                 "group 3, letters 1 to 5: you used the key two letters late (each sum took the "
+                 "key letter two positions on)\n"},
+        SlipCase{"KeyTwoEarly", true, kBridge, kBridgeKey, "XCPRS PGYYC VFDLS",
+                 "group 1, letter 3 to group 2, letter 2: you used the key two letters early "
+                 "(each sum took the key letter two positions back)\n"},
+        SlipCase{"SubtractedInEncryption", true, kBridge, kBridgeKey, "XCWPN DHQKA VFDLS",
+                 "group 2, letters 1 to 5: you subtracted the key letter instead of adding it\n"},
+        // Letter 5 comes out right either way and stays inside the run.
+        SlipCase{"AddedInDecryption", false, "XCWPN JFYYC VFDLS", kBridgeKey, "IAOLAZRPSBRIDGE",
+                 "letters 1 to 9: you added the key letter instead of subtracting it\n"},
+        SlipCase{"PaddingLeftOut", true, kDawn, kDawnKey, "RQYSW JVCSQ XG",
+                 "group 3, letters 3 to 5: you left out the padding: B = X (24) + D (4) = 28 - 26 "
+                 "= 2, D = X (24) + F (6) = 30 - 26 = 4, E = X (24) + G (7) = 31 - 26 = 5\n"},
+        // Only part of the padding: the letter is left out, not the padding.
+        SlipCase{"LastPaddingLetterLeftOut", true, kDawn, kDawnKey, "RQYSW JVCSQ XGBD",
+                 "group 3, letter 5: you left out E: X (24) + G (7) = 31 - 26 = 5 = E\n"},
+        // Two in a row are no run: each is told with its hint.
+        SlipCase{"TwoLateAreNoRun", true, kBridge, kBridgeKey, "XCWPN JFYYC VFDUG",
+                 "group 3, letter 4: you wrote U, it is L: G (7) + E (5) = 12 = L (with the key "
+                 "letter of the next position, N)\n"
+                 "group 3, letter 5: you wrote G, it is S: E (5) + N (14) = 19 = S (with the key "
+                 "letter of the next position, B)\n"}),
+    [](const testing::TestParamInfo<SlipCase>& row) { return row.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Hints, SlipReportTest,
+    testing::Values(
+        SlipCase{"OneTooMany", true, kBridge, kBridgeKey, "XCWQN JFYYC VFDLS",
+                 "group 1, letter 4: you wrote Q, it is P: T (20) + V (22) = 42 - 26 = 16 = P "
+                 "(one too many)\n"},
+        SlipCase{"OneTooFew", true, kBridge, kBridgeKey, "XCWPN JFYYC VEDLS",
+                 "group 3, letter 2: you wrote E, it is F: I (9) + W (23) = 32 - 26 = 6 = F "
+                 "(one too few)\n"},
+        SlipCase{"NextKey", true, kBridge, kBridgeKey, "XWWPN JFYYC VFDLS",
+                 "group 1, letter 2: you wrote W, it is C: E (5) + X (24) = 29 - 26 = 3 = C "
+                 "(with the key letter of the next position, R)\n"},
+        SlipCase{"PreviousKey", true, kBridge, kBridgeKey, "XCWPN JJYYC VFDLS",
+                 "group 2, letter 2: you wrote J, it is F: T (20) + L (12) = 32 - 26 = 6 = F "
+                 "(with the key letter of the previous position, P)\n"},
+        SlipCase{"SubtractedInsteadOfAdded", true, kBridge, kBridgeKey, "XCMPN JFYYC VFDLS",
+                 "group 1, letter 3: you wrote M, it is W: E (5) + R (18) = 23 = W (subtracted "
+                 "instead of added)\n"},
+        SlipCase{"AddedInsteadOfSubtracted", false, "XCWPN JFYYC VFDLS", kBridgeKey,
+                 "MEELATTHEBRIDGE",
+                 "letter 4: you wrote L, it is T: P (16) - V (22) + 26 = 20 = T (added instead "
+                 "of subtracted)\n"},
+        SlipCase{"PaddingX", true, kDawn, kDawnKey, "RQYSW JVCSQ XGBAE",
+                 "group 3, letter 4: you wrote A, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a "
+                 "padding X)\n"},
+        // One too few and the previous key letter both give P: no hint.
+        SlipCase{"TwoCausesNoHint", true, kDawn, kDawnKey, "RQYSW JVCSP XGBDE",
+                 "group 2, letter 5: you wrote P, it is Q: A (1) + P (16) = 17 = Q\n"},
+        SlipCase{"PaddingAndOneTooManyNoHint", true, kDawn, kDawnKey, "RQYSW JVCSQ XGCDE",
+                 "group 3, letter 3: you wrote C, it is B: X (24) + D (4) = 28 - 26 = 2 = B\n"}),
+    [](const testing::TestParamInfo<SlipCase>& row) { return row.param.name; });
+
+// Up to kFewSlips a short line is explained; one more and it is compared letter by letter.
+TEST(FindSlips, FallsBackPastTheLimit) {
+    const Worksheet sheet = Worksheet::Encrypt(kBridge, kBridgeKey);
+    ASSERT_EQ(SlipLimit(15), 8u);
+    const std::optional<std::vector<Slip>> eight = FindSlips(sheet, "ACAPAJAYACAFALA");
+    ASSERT_TRUE(eight);
+    EXPECT_EQ(eight->size(), 8u);
+    EXPECT_FALSE(FindSlips(sheet, "AAAPAJAYACAFALA"));
+    EXPECT_EQ(SlipLimit(1000), 100u);
+}
+
+TEST(PrepareHand, SetsAsideWhatIsNoLetter) {
+    const std::string text = std::string("xc w\tq.n") + kForeignCharacter + "a";
+    EXPECT_EQ(PrepareHand(text), (HandLetters{"XCWQNA", {4, 6, 8}}));
+}
+
+// Random lines with slips of every kind planted: whatever is found rebuilds the hand letters, is
+// never more than was planted nor more than a letter-by-letter comparison counts, and is found
+// whenever what was planted is within the limit.
+std::size_t LetterByLetter(std::string_view right, std::string_view hand) {
+    std::size_t slips =
+        right.size() > hand.size() ? right.size() - hand.size() : hand.size() - right.size();
+    for (std::size_t i = 0; i < std::min(right.size(), hand.size()); ++i) {
+        if (right[i] != hand[i]) {
+            ++slips;
+        }
+    }
+    return slips;
+}
+
+std::string Random(std::mt19937& rng, std::size_t length) {
+    std::uniform_int_distribution<int> letter(0, 25);
+    std::string text(length, 'A');
+    for (char& ch : text) {
+        ch = static_cast<char>('A' + letter(rng));
+    }
+    return text;
+}
+
+// The sheet's letters with at most `count` slips planted, each well clear of the others: a swap
+// with a letter put in between is no longer two slips.
+std::string Plant(std::mt19937& rng, const Worksheet& sheet, std::size_t count) {
+    std::string hand = sheet.Letters();
+    std::vector<std::size_t> places;
+    for (std::size_t s = 0; s < count && !hand.empty(); ++s) {
+        places.push_back(std::uniform_int_distribution<std::size_t>(0, hand.size() - 1)(rng));
+    }
+    std::sort(places.rbegin(), places.rend());
+    std::uniform_int_distribution<int> kind(0, 4);
+    std::size_t planted = 0;
+    std::size_t clear = hand.size() + 6; // nothing planted at or after this minus 6
+    for (const std::size_t at : places) {
+        if (at + 6 > clear || planted == count) {
+            continue;
+        }
+        clear = at;
+        switch (kind(rng)) {
+        case 0:
+            hand[at] = static_cast<char>('A' + (hand[at] - 'A' + 1) % 26);
+            ++planted;
+            break;
+        case 1:
+            hand.erase(at, 1);
+            ++planted;
+            break;
+        case 2:
+            hand.insert(at, 1, Random(rng, 1)[0]);
+            ++planted;
+            break;
+        case 3:
+            if (at + 1 < hand.size()) {
+                std::swap(hand[at], hand[at + 1]);
+                ++planted;
+            }
+            break;
+        default:
+            // A stretch worked with an unrelated keystream: several slips at once.
+            if (planted + 4 <= count) {
+                hand.replace(at, std::min<std::size_t>(4, hand.size() - at), Random(rng, 4));
+                planted += 4;
+            }
+            break;
+        }
+    }
+    return hand;
+}
+
+TEST(FindSlips, RebuildsTheHandInNoMoreSlipsThanPlanted) {
+    std::mt19937 rng(1711);
+    for (int round = 0; round < 3000; ++round) {
+        const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 300)(rng);
+        const std::string message = Random(rng, length);
+        const std::string key = Random(rng, length + 8);
+        const bool encrypt = round % 2 == 0;
+        const Worksheet sheet =
+            encrypt ? Worksheet::Encrypt(message, key) : Worksheet::Decrypt(message, key);
+        const std::size_t planted = std::uniform_int_distribution<std::size_t>(0, 12)(rng);
+        const std::string hand = Plant(rng, sheet, planted);
+        const std::optional<std::vector<Slip>> slips = FindSlips(sheet, hand);
+        const std::size_t letters = sheet.Letters().size();
+        if (planted <= SlipLimit(letters)) {
+            ASSERT_TRUE(slips) << message << " " << key << " " << hand;
+        }
+        if (slips) {
+            ASSERT_EQ(ApplySlips(sheet, *slips), hand) << message << " " << key;
+            ASSERT_LE(slips->size(), planted) << message << " " << key << " " << hand;
+            ASSERT_LE(slips->size(), LetterByLetter(sheet.Letters(), hand));
+        }
+    }
+}
+
+} // namespace
+} // namespace drenvik
