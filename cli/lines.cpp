@@ -25,7 +25,7 @@ bool IsBlank(char ch) {
 // The buffer a line of the limit needs, with room for its line end and mark.
 std::size_t MostBuffered(std::size_t maxLine) {
     return maxLine > LineReader::kNoLimit - kLineEndRoom - 1 ? LineReader::kNoLimit
-                                                              : maxLine + kLineEndRoom + 1;
+                                                             : maxLine + kLineEndRoom + 1;
 }
 
 } // namespace

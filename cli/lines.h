@@ -66,7 +66,7 @@ private:
     State state_ = State::Reading;
     int error_ = 0;
     std::size_t lineNumber_ = 0;
-    bool inLine_ = false;      // NextPiece has given part of a line and not its end
+    bool inLine_ = false;       // NextPiece has given part of a line and not its end
     std::size_t lineSoFar_ = 0; // the bytes of that line given so far
     bool markSeen_ = false;     // NextPiece has looked for the byte order mark
 };

@@ -92,7 +92,7 @@ private:
         }
         LineReader reader(file.Fd(), options_.maxLine);
         KeyPieces pieces(!std::holds_alternative<ResultLines>(options_.mode));
-        struct stat status{};
+        struct stat status {};
         if (fstat(file.Fd(), &status) == 0 && S_ISREG(status.st_mode)) {
             pieces.Reserve(std::min(static_cast<std::size_t>(status.st_size), options_.maxLine));
         }
@@ -200,8 +200,8 @@ private:
             // A line whole in its first piece, as most are, costs less through the whole-line
             // functions than through the carried state of a stream.
             if (piece->last && !lineBegun) {
-                if (auto failure = PutResult(DecodeLine(piece->bytes, WantWarnings()),
-                                             reader.LineNumber())) {
+                if (auto failure =
+                        PutResult(DecodeLine(piece->bytes, WantWarnings()), reader.LineNumber())) {
                     return failure;
                 }
                 continue;

@@ -23,9 +23,9 @@ std::string_view LineStream::Next(std::string_view piece, bool last) {
     }
     const bool encrypt = direction_ == Direction::Encrypt;
     const std::size_t padding = kGroupSize - 1;
-    const std::size_t room = encrypt ? EncryptedPieceRoom(decoded.text.size()) +
-                                           EncryptedPieceRoom(padding)
-                                     : DecryptedPieceRoom(decoded.text.size());
+    const std::size_t room =
+        encrypt ? EncryptedPieceRoom(decoded.text.size()) + EncryptedPieceRoom(padding)
+                : DecryptedPieceRoom(decoded.text.size());
     if (room > room_) {
         out_ = std::make_unique_for_overwrite<char[]>(room);
         room_ = room;
@@ -37,8 +37,7 @@ std::string_view LineStream::Next(std::string_view piece, bool last) {
     at_ = written->next;
     if (last) {
         if (encrypt) {
-            size += EncryptPiece(MessagePadding(at_.keystream), keystream_, at_,
-                                 out.subspan(size))
+            size += EncryptPiece(MessagePadding(at_.keystream), keystream_, at_, out.subspan(size))
                         ->size;
         }
         starting_ = true;

@@ -3,10 +3,9 @@
 #pragma once
 
 #include "arguments.h"
+#include "drenvik/cipher.h"
 #include "reports.h"
 #include "text.h"
-
-#include "drenvik/cipher.h"
 
 #include <cstddef>
 #include <memory>

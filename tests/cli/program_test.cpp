@@ -550,9 +550,8 @@ TEST_F(ProgramEarlyEndTest, StreamsALineLongerThanTheLimitAndTheMemory) {
     if (DRENVIK_ADDRESS_SANITIZER) {
         GTEST_SKIP() << "AddressSanitizer cannot run under a limit on address space";
     }
-    const Outcome outcome =
-        Run({"encrypt", "--key-file", "@zkey", "--max-line=1K", "@sparse"}, "",
-            {.addressSpace = rlim_t{64} << 20});
+    const Outcome outcome = Run({"encrypt", "--key-file", "@zkey", "--max-line=1K", "@sparse"}, "",
+                                {.addressSpace = rlim_t{64} << 20});
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.out, "HELLO\n\nWORLD\n");
     EXPECT_EQ(outcome.err,

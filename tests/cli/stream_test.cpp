@@ -123,14 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LineStreamTest,
     testing::Combine(
         testing::Values(
-            StreamCase{"Empty", "", kLongKey},
-            StreamCase{"SpacesOnly", "     ", kLongKey},
+            StreamCase{"Empty", "", kLongKey}, StreamCase{"SpacesOnly", "     ", kLongKey},
             StreamCase{"LettersAcrossGroups", "Attack at dawn, then hold the bridge till noon",
                        kLongKey},
-            StreamCase{"EachLengthModFive", "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu",
-                       "K"},
-            StreamCase{"TwoByteCharacters", "caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
-                                            "e du jour",
+            StreamCase{"EachLengthModFive", "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu", "K"},
+            StreamCase{"TwoByteCharacters",
+                       "caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                       "e du jour",
                        kLongKey},
             StreamCase{"ThreeAndFourByteCharacters",
                        "a\xE2\x82\xAC"
@@ -147,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
             StreamCase{"CutSequenceAtLineEnd", "abc\xF0\x9F\x98", kLongKey},
             StreamCase{"LeadAtLineEnd", "abcd\xE2", kLongKey},
             StreamCase{"ManyStrangers", "a1b2c3d4e5f6g7!!h8 \xC3\xA9\xC3\xA9", kLongKey},
-            StreamCase{"KeystreamRunsOut", "Attack at dawn, \xC3\xA9 then hold the bridge", "abc1d"},
+            StreamCase{"KeystreamRunsOut", "Attack at dawn, \xC3\xA9 then hold the bridge",
+                       "abc1d"},
             StreamCase{"KeyOfOneCharacter", "abcdefg", "z"},
             StreamCase{"KeyOfNonLettersOnly", "abcdefg", "12 34"}),
         testing::Values(Direction::Encrypt, Direction::Decrypt)),
@@ -215,8 +215,8 @@ class NextPieceTest : public testing::TestWithParam<PiecesCase> {};
 // Whole lines are the definition: their line ends, byte order mark and limit, piece by piece.
 TEST_P(NextPieceTest, GivesTheLinesNextGives) {
     LineReader::State wholeState{};
-    const std::vector<std::string> whole = WholeLines(GetParam().bytes, GetParam().maxLine,
-                                                      wholeState);
+    const std::vector<std::string> whole =
+        WholeLines(GetParam().bytes, GetParam().maxLine, wholeState);
     for (std::size_t step = 1; step <= 8; ++step) {
         LineReader::State state{};
         std::vector<std::string> lines =
@@ -286,7 +286,8 @@ TEST(StreamedRun, CutsLinesAndWarnsAfterALineInPieces) {
     Options options;
     options.keyFile = keyPath;
     options.pieceSize = 3;
-    const int status = RunRequest(options, {fileno(in.get()), fileno(out.get()), fileno(out.get())});
+    const int status =
+        RunRequest(options, {fileno(in.get()), fileno(out.get()), fileno(out.get())});
     unlink(keyPath);
     const auto all = [](std::FILE* file) {
         std::string text(static_cast<std::size_t>(lseek(fileno(file), 0, SEEK_END)), '\0');
