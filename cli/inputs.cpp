@@ -5,30 +5,10 @@
 #include "quoted.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace drenvik::cli {
 namespace {
-
-FileId::Kind KindOf(int fd, mode_t mode) {
-    if (S_ISREG(mode)) {
-        return FileId::Kind::Regular;
-    }
-    if (S_ISFIFO(mode)) {
-        return FileId::Kind::Fifo;
-    }
-    if (S_ISSOCK(mode)) {
-        return FileId::Kind::Socket;
-    }
-    if (S_ISCHR(mode)) {
-        return isatty(fd) == 1 ? FileId::Kind::Terminal : FileId::Kind::Device;
-    }
-    return FileId::Kind::Other;
-}
 
 Failure TwoRoles(std::string_view one, std::string_view other) {
     return {kExitUsage, std::string(one) + " and " + std::string(other) + " are the same file"};
@@ -37,18 +17,11 @@ Failure TwoRoles(std::string_view one, std::string_view other) {
 } // namespace
 
 std::string Reason(int error) {
-    return std::system_category().message(error);
+    return platform::ErrorText(error);
 }
 
 void ReserveStandardStreams() {
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            // Open for the other direction, so that reading or writing it fails with EBADF. The
-            // lowest free number is fd, as the ones below it are open by now.
-            // NOLINTNEXTLINE(android-cloexec-open): it stands in for a stream that is inherited
-            static_cast<void>(open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY));
-        }
-    }
+    platform::StartUp();
 }
 
 NamedInput::NamedInput(std::string_view path, std::string_view role, int standardInput)
@@ -59,7 +32,7 @@ NamedInput::NamedInput(std::string_view path, std::string_view role, int standar
 
 NamedInput::~NamedInput() {
     if (owned_ >= 0) {
-        close(owned_); // only ever read from, so closing cannot lose anything
+        platform::Close(owned_); // only ever read from, so closing cannot lose anything
     }
 }
 
@@ -68,7 +41,7 @@ std::optional<Failure> NamedInput::Open() {
         fd_ = standardInput_;
         return std::nullopt;
     }
-    owned_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    owned_ = platform::OpenForReading(path_);
     if (owned_ < 0) {
         return Failure{kExitFailure, "cannot open " + name_ + ": " + Reason(errno)};
     }
@@ -89,11 +62,7 @@ Failure NamedInput::ReadFailure(const LineReader& reader, std::size_t maxLine) c
 }
 
 std::optional<FileId> IdOf(int fd) {
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        return std::nullopt;
-    }
-    return FileId{info.st_dev, info.st_ino, KindOf(fd, info.st_mode)};
+    return platform::IdOf(fd);
 }
 
 bool SameFile(const FileId& one, const FileId& other) {

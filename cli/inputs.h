@@ -3,8 +3,8 @@
 #pragma once
 
 #include "lines.h"
+#include "platform.h"
 
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,14 +60,6 @@ private:
     int owned_ = -1;
 };
 
-// What an open file is, as far as the one-role rule asks.
-struct FileId {
-    enum class Kind { Regular, Fifo, Socket, Terminal, Device, Other };
-
-    std::uint64_t device;
-    std::uint64_t inode;
-    Kind kind;
-};
 std::optional<FileId> IdOf(int fd);
 
 // The same file: the same inode on the same file system (inode numbers repeat across them).

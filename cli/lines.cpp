@@ -1,11 +1,12 @@
 #include "lines.h"
 
+#include "platform.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace drenvik::cli {
 namespace {
@@ -173,7 +174,7 @@ bool LineReader::ReadMore() {
     }
     ssize_t n = 0;
     do {
-        n = read(fd_, buffer_ + end_, std::min(capacity_ - end_, kMostRead));
+        n = platform::Read(fd_, buffer_ + end_, std::min(capacity_ - end_, kMostRead));
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
         lineNumber_ += inLine_ ? 0 : 1;
@@ -198,7 +199,7 @@ bool LineReader::TextFollows() {
     }
     std::array<char, 65536> chunk{};
     while (!endOfInput_) {
-        const ssize_t n = read(fd_, chunk.data(), chunk.size());
+        const ssize_t n = platform::Read(fd_, chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -1,12 +1,11 @@
 #include "output.h"
 
+#include "platform.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <memory>
-#include <sys/uio.h>
-#include <unistd.h>
 #include <utility>
 
 namespace drenvik::cli {
@@ -16,22 +15,20 @@ constexpr std::size_t kBufferSize = std::size_t{64} << 10;
 
 } // namespace
 
-// Blocks the signals that end a program politely while it lives. SIGPIPE stays as it is: nobody
-// reads the rest, so ending quietly mid-line, as cat does, loses nothing.
+// The stops that end a program politely wait while it lives. A streamed line holds them from its
+// first part to its end, around the writes that hold them too, and the platform's hold does not
+// nest: only the outermost takes and gives it.
 class HeldSignals {
 public:
     HeldSignals() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            sigaddset(&held, signal);
+        if (depth_++ == 0) {
+            platform::HoldStops();
         }
-        pthread_sigmask(SIG_BLOCK, &held, &previous_);
     }
     ~HeldSignals() {
-        const int saved = errno;
-        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-        errno = saved;
+        if (--depth_ == 0) {
+            platform::ReleaseStops();
+        }
     }
     HeldSignals(const HeldSignals&) = delete;
     HeldSignals& operator=(const HeldSignals&) = delete;
@@ -39,19 +36,11 @@ public:
     HeldSignals& operator=(HeldSignals&&) = delete;
 
 private:
-    sigset_t previous_{};
+    static inline int depth_ = 0; // the program writes from one thread
 };
 
 ssize_t SystemWrite(int fd, const std::array<std::string_view, 2>& parts) {
-    std::array<iovec, 2> vectors{};
-    int count = 0;
-    for (const std::string_view part : parts) {
-        if (!part.empty()) {
-            vectors.at(static_cast<std::size_t>(count++)) =
-                iovec{const_cast<char*>(part.data()), part.size()};
-        }
-    }
-    return writev(fd, vectors.data(), count);
+    return platform::Write(fd, parts);
 }
 
 bool WriteWhole(int fd, std::string_view first, std::string_view second, const WriteSome& write) {

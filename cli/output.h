@@ -15,9 +15,9 @@ namespace drenvik::cli {
 using WriteSome = std::function<ssize_t(int fd, const std::array<std::string_view, 2>& parts)>;
 ssize_t SystemWrite(int fd, const std::array<std::string_view, 2>& parts);
 
-// Writes first and then second to fd, all of both, with SIGINT, SIGTERM and SIGHUP held back
-// until that is done: such a signal ends the program between two lines, never inside one. False
-// on a write error, with errno set.
+// Writes first and then second to fd, all of both, with SIGINT, SIGTERM and SIGHUP (on Windows:
+// Ctrl+C, Ctrl+Break and the console closed) held back until that is done: such a signal ends the
+// program between two lines, never inside one. False on a write error, with errno set.
 bool WriteWhole(int fd, std::string_view first, std::string_view second = {},
                 const WriteSome& write = SystemWrite);
 

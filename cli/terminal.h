@@ -8,9 +8,10 @@ namespace drenvik::cli {
 
 // While it lives, the terminal on fd does not echo what is typed, and the prompt stands on
 // promptFd; afterwards the terminal is as it was and the prompt ends with "\n" (the Enter that
-// was not shown). SIGINT, SIGTERM, SIGHUP and SIGQUIT restore the terminal too before they end
-// the program as they would have. One at a time.
-// Anything typed ahead of the prompt was shown already and is thrown away, not taken as the key.
+// was not shown). SIGINT, SIGTERM, SIGHUP and SIGQUIT (on Windows: Ctrl+C, Ctrl+Break and the
+// console closed) restore the terminal too before they end the program as they would have. One at a
+// time. Anything typed ahead of the prompt was shown already and is thrown away, not taken as the
+// key.
 class HiddenTyping {
 public:
     HiddenTyping(int fd, int promptFd, std::string_view prompt);

@@ -1,6 +1,6 @@
-# drenvik_check_layers(): the core and the shared libraries stand alone, and the two faces, the
-# window program and the command-line companion, stand on them but never on each other. A link
-# that breaks this fails the configure step rather than growing unnoticed.
+# drenvik_check_layers(): the core and the shared libraries stand alone, and the faces, the Qt
+# window program, the Win32 one and the command-line companion, stand on them but never on each
+# other. A link that breaks this fails the configure step rather than growing unnoticed.
 
 # The project's own libraries <target> reaches through its links, direct or not.
 function(_drenvik_reached target out)
@@ -13,8 +13,8 @@ function(_drenvik_reached target out)
       continue()
     endif()
     foreach(link IN LISTS links)
-      # Names like drenvik::cli or drenvik_cli, also inside a generator expression.
-      string(REGEX MATCHALL "drenvik(::|_)[a-z]+" names "${link}")
+      # Names like drenvik::cli, drenvik_cli or drenvik::win32, also inside a generator expression.
+      string(REGEX MATCHALL "drenvik(::|_)[a-z0-9]+" names "${link}")
       foreach(name IN LISTS names)
         string(REPLACE "::" "_" name "${name}")
         if(TARGET ${name} AND NOT name IN_LIST reached)
@@ -41,10 +41,12 @@ function(_drenvik_forbid target)
 endfunction()
 
 function(drenvik_check_layers)
-  _drenvik_forbid(drenvik_cipher drenvik_hardening drenvik_cli drenvik_ui)
-  _drenvik_forbid(drenvik_hardening drenvik_cipher drenvik_cli drenvik_ui)
-  _drenvik_forbid(drenvik_cli drenvik_ui)
-  _drenvik_forbid(drenvik-cli drenvik_ui)
-  _drenvik_forbid(drenvik_ui drenvik_cli)
+  _drenvik_forbid(drenvik_cipher drenvik_hardening drenvik_cli drenvik_ui drenvik_win32)
+  _drenvik_forbid(drenvik_hardening drenvik_cipher drenvik_cli drenvik_ui drenvik_win32)
+  _drenvik_forbid(drenvik_window drenvik_cli drenvik_ui drenvik_win32)
+  _drenvik_forbid(drenvik_cli drenvik_ui drenvik_win32)
+  _drenvik_forbid(drenvik-cli drenvik_ui drenvik_win32)
+  _drenvik_forbid(drenvik_ui drenvik_cli drenvik_win32)
+  _drenvik_forbid(drenvik_win32 drenvik_cli drenvik_ui)
   _drenvik_forbid(drenvik drenvik_cli)
 endfunction()

@@ -3,7 +3,9 @@
 #include "labels.h"
 #include "placement.h"
 
+#include <QCloseEvent>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStringList>
 
@@ -35,9 +37,23 @@ void TForm2::Button1Click() {
     close();
 }
 
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    // Ends the modal showing and hides the window.
+    QDialog::closeEvent(event);
+    event->ignore();
+}
+
 void TForm2::showEvent(QShowEvent* event) {
-    if (!facesFitted) {
-        facesFitted = true;
+    if (!FacesFitted) {
+        FacesFitted = true;
         FitFacesToLayout();
     }
     QDialog::showEvent(event);

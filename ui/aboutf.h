@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+class QCloseEvent;
+class QKeyEvent;
+
 namespace drenvik {
 
 class TForm2 : public QDialog, private Ui::TForm2 {
@@ -18,6 +21,11 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    // Escape closes a dialog as its cancel button would, and About has none.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Hidden, never closed: a close that went through would take the native window with it,
+    // and About is one window from start-up to exit.
+    void closeEvent(QCloseEvent* event) override;
     // The faces are matched when the window is first shown, not at start-up: each one costs a
     // fontconfig lookup, and the window may never be opened.
     void showEvent(QShowEvent* event) override;
@@ -25,7 +33,7 @@ protected:
 private:
     void FitFacesToLayout();
 
-    bool facesFitted = false;
+    bool FacesFitted = false;
 };
 
 } // namespace drenvik

@@ -1,3 +1,5 @@
+// Qt's own accessible interface for a line edit is private to it, so changing any one of its
+// answers means implementing the whole line-edit text interface here.
 #include "accessible.h"
 
 #include "aboutf.h"

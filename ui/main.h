@@ -1,22 +1,17 @@
 // The window program: each window is a Designer form (main.ui, aboutf.ui) holding every control,
 // its rectangle, font, caption and the tab order, plus a thin class that inherits the generated
-// form privately and adds the click handlers. The handlers hand the fields' text to the cipher
-// core and show what comes back; RunApplication (startup.h) creates the windows and runs the loop.
+// form privately and adds the click handlers. What the handlers do with the fields' text is
+// drenvik::window's, shared with the Win32 window; RunApplication (startup.h) creates the
+// windows and runs the loop.
 #pragma once
 
 #include "ui_main.h"
 
-#include <QMimeData>
-#include <QPointer>
 #include <QWidget>
-#include <string>
-#include <string_view>
-
-class QEvent;
-class QLineEdit;
 
 namespace drenvik {
 
+class FieldClipboard;
 class TForm2;
 
 class TForm1 : public QWidget, private Ui::TForm1 {
@@ -33,23 +28,9 @@ public:
     void Button5Click();
     void Button4Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    using CipherOperation = std::string (*)(std::string_view, std::string_view);
-
-    // Encrypt and Decrypt alike: nothing unless Message and Key both hold text.
-    void ShowResult(CipherOperation operation);
-    // Copy and Cut in Message and Key, by key or context menu, so that Clear all knows whether
-    // the clipboard still holds what came from them.
-    void CopyFromField(QLineEdit& field, bool cut);
-    void ShowContextMenu(QLineEdit& field, const QPoint& globalPos);
-
     TForm2* Form2 = nullptr;
-    // What Message or Key last put on the clipboard; the toolkit deletes it, and so clears
-    // this, as soon as anything else takes the clipboard.
-    QPointer<QMimeData> FieldCopy;
+    FieldClipboard* Clipboard = nullptr;
 };
 
 } // namespace drenvik

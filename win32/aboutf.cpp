@@ -37,6 +37,7 @@ void TForm2::OnInitDialog(HWND dialog) {
     Label7 = GetDlgItem(dialog, IDC_FORM2_LABEL7);
     Button1 = GetDlgItem(dialog, IDC_FORM2_BUTTON1);
     layout.Setup(dialog);
+    QuietStrayMnemonics(dialog);
 }
 
 INT_PTR TForm2::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -35,6 +35,23 @@ std::optional<std::wstring> ClipboardText(HWND owner) {
     return text;
 }
 
+bool Held(int key) {
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+// The message for Shift+Insert, Ctrl+Insert or Shift+Delete, or 0.
+UINT ClipboardKey(UINT key) {
+    const bool shift = Held(VK_SHIFT);
+    const bool control = Held(VK_CONTROL);
+    if (Held(VK_MENU) || shift == control) {
+        return 0;
+    }
+    if (key == VK_INSERT) {
+        return shift ? WM_PASTE : WM_COPY;
+    }
+    return key == VK_DELETE && shift ? WM_CUT : 0;
+}
+
 LRESULT CALLBACK SingleLineProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                 DWORD_PTR data) {
     switch (message) {
@@ -62,6 +79,14 @@ LRESULT CALLBACK SingleLineProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
                     return 0;
                 }
             }
+        }
+        break;
+    case WM_KEYDOWN:
+        // The control handles these keys itself, past the messages below: Shift+Insert would
+        // keep the first line only, and its copies and cuts would go unnoted.
+        if (const UINT command = ClipboardKey(static_cast<UINT>(wParam)); command != 0) {
+            SendMessageW(edit, command, 0, 0);
+            return 0;
         }
         break;
     case WM_COPY:

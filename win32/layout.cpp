@@ -84,6 +84,8 @@ void FormLayout::Setup(HWND dialog) {
         EnableWindow(item, control.enabled ? TRUE : FALSE);
         if (control.kind == window::Kind::Edit) {
             SendMessageW(item, EM_SETREADONLY, control.readOnly ? TRUE : FALSE, 0);
+            // No limit of the field's own; Windows' default would stop typing at 30000.
+            SendMessageW(item, EM_SETLIMITTEXT, 0, 0);
         }
     }
     Scale(dialog, DpiOf(dialog));

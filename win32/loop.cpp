@@ -1,5 +1,6 @@
 #include "loop.h"
 
+#include <commctrl.h>
 #include <string_view>
 
 namespace drenvik::win32 {
@@ -12,7 +13,31 @@ bool IsDialog(HWND window) {
            std::wstring_view(name) == L"#32770";
 }
 
+constexpr UINT_PTR kQuietMnemonics = 2;
+
+LRESULT CALLBACK QuietMnemonicsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR id, DWORD_PTR) {
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU && lParam != 0 &&
+        lParam != L' ') {
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, QuietMnemonicsProc, id);
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+BOOL CALLBACK QuietChild(HWND child, LPARAM) {
+    SetWindowSubclass(child, QuietMnemonicsProc, kQuietMnemonics, 0);
+    return TRUE;
+}
+
 } // namespace
+
+void QuietStrayMnemonics(HWND dialog) {
+    SetWindowSubclass(dialog, QuietMnemonicsProc, kQuietMnemonics, 0);
+    EnumChildWindows(dialog, QuietChild, 0);
+}
 
 int RunMessageLoop(HWND modal) {
     MSG msg{};

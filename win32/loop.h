@@ -10,4 +10,10 @@ namespace drenvik::win32 {
 // outside.
 int RunMessageLoop(HWND modal = nullptr);
 
+// An Alt+letter that no control of the dialog answers to goes on, from the focused control, to
+// the system menu, which looks for the letter there and beeps when it is not found. Kept quiet
+// for every control of `dialog` and the dialog itself; Alt+Space, which opens that menu, and
+// Alt alone go on as before.
+void QuietStrayMnemonics(HWND dialog);
+
 } // namespace drenvik::win32

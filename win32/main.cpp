@@ -2,6 +2,7 @@
 
 #include "aboutf.h"
 #include "controls.h"
+#include "loop.h"
 #include "text.h"
 
 namespace drenvik::win32 {
@@ -65,6 +66,7 @@ void TForm1::OnInitDialog(HWND dialog) {
     Label2 = GetDlgItem(dialog, IDC_FORM1_LABEL2);
     Label3 = GetDlgItem(dialog, IDC_FORM1_LABEL3);
     layout.Setup(dialog);
+    QuietStrayMnemonics(dialog);
     for (HWND field : {Edit1, Edit2}) {
         MakeSingleLine(field, fieldCopy);
     }

@@ -10,14 +10,18 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <vector>
+#ifndef _WIN32
 #include <termios.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace {
 
 using drenvik::clitest::Outcome;
+#ifndef _WIN32
 using drenvik::clitest::Terminal;
+#endif
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -59,6 +63,7 @@ protected:
         return outcome;
     }
 
+#ifndef _WIN32
     // Standard output and standard error on a pseudo-terminal `columns` wide; what it received.
     static Outcome RunOnTerminal(const std::vector<std::string>& args, unsigned short columns) {
         Outcome outcome;
@@ -89,6 +94,7 @@ protected:
         outcome.exitCode = drenvik::clitest::WaitForExit(pid);
         return outcome;
     }
+#endif
 };
 
 std::vector<std::string> With(std::vector<std::string> args,
@@ -214,6 +220,7 @@ TEST_F(CheckProgramTest, HandFileThatIsStandardOutputIsRefused) {
     EXPECT_EQ(ReadFile(mine), "RQYSW JVCSQ XGBDE\n");
 }
 
+#ifndef _WIN32 // no full device on Windows
 struct FullCase {
     const char* name;
     std::vector<std::string> args;
@@ -240,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "ShowWorkAndCheck",
                         {"encrypt", "--key-file", "@zkey", "--show-work", "--check", "@right"}}),
     [](const testing::TestParamInfo<FullCase>& row) { return row.param.name; });
+#endif
 
 const std::string kAlphabetLine = "abcdefghijklmnopqrstuvwxy\n";
 
@@ -260,6 +268,7 @@ TEST_F(CheckProgramTest, ShowWorkGivesOneBlockPerLineAtEightyColumnsIntoAFile) {
                                drenvik::clitest::kAlphabetUnderZ);
 }
 
+#ifndef _WIN32
 struct TerminalCase {
     const char* name;
     unsigned short columns;
@@ -319,4 +328,5 @@ INSTANTIATE_TEST_SUITE_P(
                         "   21 22 23 24 25\n"}),
     [](const testing::TestParamInfo<TerminalCase>& row) { return row.param.name; });
 
+#endif
 } // namespace

@@ -5,11 +5,11 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <pty.h>
 #include <string_view>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -281,51 +281,6 @@ pid_t Terminal::Start(const std::vector<std::string>& args, bool input) const {
         ADD_FAILURE() << "fork: " << std::strerror(errno);
     }
     return pid;
-}
-
-void ProgramFixture::MakeDirectory(const std::string& prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    dir_ = pattern;
-}
-
-void ProgramFixture::TearDownTestSuite() {
-    if (!dir_.empty()) {
-        std::filesystem::remove_all(dir_);
-    }
-}
-
-void ProgramFixture::Write(const std::string& name, const std::string& content) {
-    std::ofstream(dir_ / name, std::ios::binary) << content;
-}
-
-std::string ProgramFixture::Resolve(const std::string& text) {
-    std::string resolved;
-    for (const char c : text) {
-        if (c == '@') {
-            resolved += (dir_ / "").string();
-        } else {
-            resolved += c;
-        }
-    }
-    return resolved;
-}
-
-std::vector<std::string> ProgramFixture::Resolved(std::vector<std::string> args) {
-    for (std::string& arg : args) {
-        arg = Resolve(arg);
-    }
-    return args;
-}
-
-Outcome ProgramFixture::Run(const std::vector<std::string>& args, const std::string& input,
-                            Launch launch) {
-    std::string stdoutPath;
-    if (launch.stdoutPath != nullptr) {
-        stdoutPath = Resolve(launch.stdoutPath);
-        launch.stdoutPath = stdoutPath.c_str();
-    }
-    return RunProgram(Resolved(args), input, launch);
 }
 
 } // namespace drenvik::clitest

@@ -2,11 +2,11 @@
 // its arguments, its standard streams, its exit code, and the files it is given.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -23,20 +23,24 @@ struct Launch {
     // Standard output goes to this file instead of a pipe. It is appended to, as ">>" does, so
     // that it can be one of the inputs.
     const char* stdoutPath = nullptr;
-    // A limit on the child's address space, in bytes; 0 for none.
-    rlim_t addressSpace = 0;
-    // Called each time output has arrived, with the child's pid and what has come so far.
+    // A limit on the child's address space, in bytes; 0 for none. POSIX only.
+    std::uint64_t addressSpace = 0;
+    // Called each time output has arrived, with the child's pid (its process id on Windows) and
+    // what has come so far.
     std::function<void(pid_t, const std::string& out)> onOutput{};
     // Stop reading standard output at once, as a pager that was quit does; SIGPIPE as default.
     bool closeOutput = false;
     // Standard output opened for reading and writing, as "1<>file" does (a FIFO opens at once).
+    // POSIX only.
     bool stdoutReadWrite = false;
     // Standard input and output both one end of a socket pair, as a network service has them.
+    // POSIX only.
     bool socketForInAndOut = false;
     // Standard streams closed before the program starts, as ">&-" does.
     std::vector<int> closed{};
 };
 
+#ifndef _WIN32
 // The exit code a shell shows for a wait status: 128 + the signal for a child a signal ended.
 int ExitCode(int status);
 
@@ -47,11 +51,14 @@ pid_t StartProgram(const std::vector<std::string>& args, int in, int out, int er
 // Waits for the child to end and gives its exit code.
 int WaitForExit(pid_t pid);
 
+#endif
+
 // Runs the program with the arguments, feeding it the input and collecting both outputs at the
 // same time, so that neither side can block on a full pipe.
 Outcome RunProgram(const std::vector<std::string>& args, const std::string& input,
                    const Launch& launch = {});
 
+#ifndef _WIN32
 // A pseudo-terminal `columns` wide, closed again when it goes.
 class Terminal {
 public:
@@ -77,6 +84,7 @@ private:
     int master_ = -1;
     int slave_ = -1;
 };
+#endif
 
 // Key files and inputs in a fresh directory per test suite, which a derived suite fills in its
 // SetUpTestSuite after calling MakeDirectory. "@name" in an argument or an expected text stands

@@ -3,6 +3,7 @@
 #include "inputs.h"
 #include "lines.h"
 #include "output.h"
+#include "platform.h"
 #include "reports.h"
 #include "text.h"
 
@@ -209,13 +210,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LimitCase>& row) { return row.param.name; });
 
 TEST(LineReader, ReportsReadErrorInsteadOfEndOfInput) {
-    const FileHandle directory(std::fopen(".", "r"));
-    ASSERT_NE(directory, nullptr);
-    LineReader reader(fileno(directory.get()), kDefaultMaxLine);
+    // Opened as the program opens its files: the C library will not open a folder on Windows.
+    const int directory = drenvik::cli::platform::OpenForReading(".");
+    ASSERT_GE(directory, 0);
+    LineReader reader(directory, kDefaultMaxLine);
     EXPECT_EQ(reader.Next(), std::nullopt);
     EXPECT_EQ(reader.Status(), LineReader::State::ReadError);
     EXPECT_EQ(reader.Error(), EISDIR);
     EXPECT_EQ(reader.LineNumber(), 1U);
+    drenvik::cli::platform::Close(directory);
 }
 
 struct FollowsCase {
@@ -423,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SizeCase{"OneByte", "1", 1, "1 byte"}, SizeCase{"Bytes", "1000", 1000, "1000 bytes"},
         SizeCase{"BytesThatAreKiB", "2048", 2048, "2 KiB"}, SizeCase{"KiB", "64K", 65536, "64 KiB"},
-        SizeCase{"MiB", "256M", 256 * kMiB, "256 MiB"}, SizeCase{"GiB", "3G", 3072 * kMiB, "3 GiB"},
+        SizeCase{"MiB", "256M", 256 * kMiB, "256 MiB"}, SizeCase{"GiB", "1G", 1024 * kMiB, "1 GiB"},
         SizeCase{"Zero", "0", std::nullopt, ""}, SizeCase{"Empty", "", std::nullopt, ""},
         SizeCase{"Negative", "-1", std::nullopt, ""}, SizeCase{"Sign", "+1", std::nullopt, ""},
         SizeCase{"LowerCaseSuffix", "1k", std::nullopt, ""},

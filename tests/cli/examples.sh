@@ -30,24 +30,9 @@ replay() {
   fi
 }
 
-# Splits standard input, one session a line block, into files named after the document.
-split_sessions() {
-  awk -v prefix="$1" '
-    /^\$ / && !inside { inside = 1; n++ }
-    inside && /^$/ { inside = 0; next }
-    inside { print > (prefix "." n) }
-  '
-}
-
-# README: indented blocks that start with a typed command.
-awk '/^    / { sub(/^    /, ""); print; next } { print "" }' "$readme" |
-  split_sessions "$work/readme"
-# Man page: the lines between .RS and .RE, with the roff escapes undone.
-awk '/^\.RS/ { inside = 1; next } /^\.RE/ { inside = 0; print ""; next } inside' "$h2m" |
-  sed -e 's/\\-/-/g' -e 's/\\e/\\/g' | split_sessions "$work/man"
-# --help: the indented lines under "Examples:".
-"$cli" --help | awk '/^Examples:$/ { inside = 1; next } inside && !/^  / { inside = 0 }
-  inside { sub(/^  /, ""); print }' | split_sessions "$work/help"
+# shellcheck source=tests/cli/sessions.sh
+source "$(dirname "$0")/sessions.sh"
+extract_sessions "$cli" "$readme" "$h2m" "$work"
 
 for doc in readme man help; do
   n=1

@@ -7,27 +7,31 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
+#endif
 
 namespace {
 
 using namespace std::string_literals;
-using drenvik::clitest::ExitCode;
 using drenvik::clitest::Launch;
 using drenvik::clitest::Outcome;
+#ifndef _WIN32
+using drenvik::clitest::ExitCode;
 using drenvik::clitest::Terminal;
+#endif
 
 class HostileTest : public drenvik::clitest::ProgramFixture {
 protected:
@@ -40,7 +44,9 @@ protected:
         Write("bom", "\xEF\xBB\xBF");
         Write("mine", "HELLO\n");
         Write("crlast", "abc\r");
+#ifndef _WIN32
         ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0) << std::strerror(errno);
+#endif
     }
 };
 
@@ -115,28 +121,6 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "HELLO\n",
                     ""},
-        // Read back, the output would be read again without end.
-        HostileCase{"FifoAsInputAndOutput",
-                    {"encrypt", "--key-file", "@zkey", "@fifo"},
-                    "",
-                    {.stdoutPath = "@fifo", .stdoutReadWrite = true},
-                    2,
-                    "",
-                    "drenvik-cli: standard output and input '@fifo' are the same file\n"},
-        HostileCase{"SocketAsInputAndOutput",
-                    kEncryptZ,
-                    "",
-                    {.socketForInAndOut = true},
-                    2,
-                    "",
-                    "drenvik-cli: standard output and standard input are the same file\n"},
-        HostileCase{"NullDeviceInEveryRole",
-                    {"encrypt", "--key-file", "@zkey", "--check", "/dev/null", "/dev/null"},
-                    "",
-                    {.stdoutPath = "/dev/null"},
-                    0,
-                    "",
-                    ""},
         // Each maximal ill-formed subpart is one position, in the result as in the warning.
         HostileCase{"EncodedSurrogateIsThreePositions",
                     kEncryptZ,
@@ -205,6 +189,45 @@ INSTANTIATE_TEST_SUITE_P(
                     "BDDZ\n",
                     kWarning + "line 1: the keystream covers 4 of 5 positions, so 1 letter is "
                                "left out\n"}),
+    [](const testing::TestParamInfo<HostileCase>& row) { return row.param.name; });
+
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(
+    Devices, HostileRunTest,
+    testing::Values(HostileCase{"NulInEveryRole",
+                                {"encrypt", "--key-file", "@zkey", "--check", "NUL", "NUL"},
+                                "",
+                                {.stdoutPath = "NUL"},
+                                0,
+                                "",
+                                ""}),
+    [](const testing::TestParamInfo<HostileCase>& row) { return row.param.name; });
+#else
+INSTANTIATE_TEST_SUITE_P(
+    Devices, HostileRunTest,
+    testing::Values(
+        // Read back, the output would be read again without end.
+        HostileCase{"FifoAsInputAndOutput",
+                    {"encrypt", "--key-file", "@zkey", "@fifo"},
+                    "",
+                    {.stdoutPath = "@fifo", .stdoutReadWrite = true},
+                    2,
+                    "",
+                    "drenvik-cli: standard output and input '@fifo' are the same file\n"},
+        HostileCase{"SocketAsInputAndOutput",
+                    kEncryptZ,
+                    "",
+                    {.socketForInAndOut = true},
+                    2,
+                    "",
+                    "drenvik-cli: standard output and standard input are the same file\n"},
+        HostileCase{"NullDeviceInEveryRole",
+                    {"encrypt", "--key-file", "@zkey", "--check", "/dev/null", "/dev/null"},
+                    "",
+                    {.stdoutPath = "/dev/null"},
+                    0,
+                    "",
+                    ""}),
     [](const testing::TestParamInfo<HostileCase>& row) { return row.param.name; });
 
 // Whether the process is asleep, as it is while blocked in a write.
@@ -376,5 +399,7 @@ TEST_F(HostileTest, TypeAheadBeforeTheKeyPromptIsThrownAway) {
     EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 0);
     EXPECT_TRUE(shown.ends_with("Key: \r\nIGOPT\r\n")) << "shown: " << shown;
 }
+
+#endif
 
 } // namespace

@@ -4,20 +4,22 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sstream>
 #include <string>
+#include <vector>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 // AddressSanitizer reserves terabytes of address space at start-up, so a child built with it
 // cannot run under a limit on address space at all.
@@ -35,9 +37,11 @@
 namespace {
 
 using namespace std::string_literals;
-using drenvik::clitest::ExitCode;
 using drenvik::clitest::Outcome;
+#ifndef _WIN32
+using drenvik::clitest::ExitCode;
 using drenvik::clitest::Terminal;
+#endif
 
 std::string FirstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
@@ -63,8 +67,11 @@ protected:
         Write("nonletterkey", "AB1DE\n");
         Write("noletterkey", "12 3\n");
         Write("message", "hello\nworld");
+#ifndef _WIN32
         Write("odd\nname\x1B]0;x\a", "hello\n");
+#endif
         std::filesystem::create_hard_link(dir_ / "zkey", dir_ / "zlink");
+        Write("cl\xC3\xA9-\xF0\x9F\x94\x91", "ABCDE\n");
     }
 };
 
@@ -385,6 +392,35 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "drenvik-cli: line 1 of standard input is longer than 4 bytes",
                   false},
+        ErrorCase{"KeyFileIsInput",
+                  {"encrypt", "--key-file", "@zkey", "@zkey"},
+                  2,
+                  "drenvik-cli: key file '@zkey' and input '@zkey' are the same file",
+                  false},
+        ErrorCase{"KeyFileIsHardLinkOfInput",
+                  {"decrypt", "--key-file", "@zkey", "@zlink"},
+                  2,
+                  "drenvik-cli: key file '@zkey' and input '@zlink' are the same file",
+                  false},
+        ErrorCase{"StandardOutputIsInput",
+                  {"encrypt", "--key-file", "@zkey", "@message"},
+                  2,
+                  "drenvik-cli: standard output and input '@message' are the same file",
+                  false,
+                  "@message"},
+        ErrorCase{"StandardOutputIsKeyFile",
+                  {"encrypt", "--key-file", "@zkey"},
+                  2,
+                  "drenvik-cli: standard output and key file '@zkey' are the same file",
+                  false,
+                  "@zlink"}),
+    [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
+
+#ifndef _WIN32
+// Files that only POSIX has, or names that Windows refuses.
+INSTANTIATE_TEST_SUITE_P(
+    Devices, ProgramErrorsTest,
+    testing::Values(
         ErrorCase{"LineOverLimitInFileNamedWithNewlineAndEscape",
                   {"encrypt", "--key-file", "@abcd", "--max-line", "4", "--show-work",
                    "@odd\nname\x1B]0;x\a"},
@@ -401,16 +437,6 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "drenvik-cli: line 1 of '/dev/zero' is longer than 256 MiB",
                   false},
-        ErrorCase{"KeyFileIsInput",
-                  {"encrypt", "--key-file", "@zkey", "@zkey"},
-                  2,
-                  "drenvik-cli: key file '@zkey' and input '@zkey' are the same file",
-                  false},
-        ErrorCase{"KeyFileIsHardLinkOfInput",
-                  {"decrypt", "--key-file", "@zkey", "@zlink"},
-                  2,
-                  "drenvik-cli: key file '@zkey' and input '@zlink' are the same file",
-                  false},
         ErrorCase{"KeyFileIsStandardInputByName",
                   {"encrypt", "--key-file", "/dev/stdin"},
                   2,
@@ -420,20 +446,80 @@ INSTANTIATE_TEST_SUITE_P(
                   {"encrypt", "--key-file", "-", "/dev/stdin"},
                   2,
                   "drenvik-cli: standard input and input '/dev/stdin' are the same file",
-                  false},
-        ErrorCase{"StandardOutputIsInput",
-                  {"encrypt", "--key-file", "@zkey", "@message"},
-                  2,
-                  "drenvik-cli: standard output and input '@message' are the same file",
-                  false,
-                  "@message"},
-        ErrorCase{"StandardOutputIsKeyFile",
-                  {"encrypt", "--key-file", "@zkey"},
-                  2,
-                  "drenvik-cli: standard output and key file '@zkey' are the same file",
-                  false,
-                  "@zlink"}),
+                  false}),
     [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
+#endif
+
+#ifdef _WIN32
+// Names Windows takes for one file, its devices, and names outside ASCII through the wide command
+// line. "~" stands for the folder as a \\?\ path, which takes backslashes only.
+class WindowsNamesTest : public ProgramErrorsTest {
+protected:
+    static std::string Long(const std::string& text, bool quoted) {
+        std::string folder = quoted ? R"(\\\\?\\)" : R"(\\?\)";
+        for (const char c : Resolve("@")) {
+            folder += c != '/' ? std::string(1, c) : quoted ? R"(\\)" : R"(\)";
+        }
+        std::string out;
+        for (const char c : text) {
+            out += c == '~' ? folder : std::string(1, c);
+        }
+        return out;
+    }
+};
+
+TEST_P(WindowsNamesTest, ExitsWithOneErrorLineAndNoOutput) {
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args) {
+        arg = Long(arg, false);
+    }
+    const Outcome outcome = Run(args, "hello\n", {.stdoutPath = GetParam().stdoutPath});
+    EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+    EXPECT_EQ(FirstLine(outcome.err), Long(Resolve(GetParam().firstErrorLine), true));
+    EXPECT_EQ(outcome.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsNamesTest,
+    testing::Values(
+        ErrorCase{"InputInOtherCase",
+                  {"encrypt", "--key-file", "@zkey", "@ZKEY"},
+                  2,
+                  "drenvik-cli: key file '@zkey' and input '@ZKEY' are the same file",
+                  false},
+        ErrorCase{"InputByLongPath",
+                  {"encrypt", "--key-file", "@zkey", "~zkey"},
+                  2,
+                  "drenvik-cli: key file '@zkey' and input '~zkey' are the same file",
+                  false},
+        ErrorCase{"StandardOutputIsKeyFileByLongPath",
+                  {"encrypt", "--key-file", "~zlink"},
+                  2,
+                  "drenvik-cli: standard output and key file '~zlink' are the same file",
+                  false,
+                  "@zkey"},
+        ErrorCase{"NonAsciiNamesOfOneFile",
+                  {"decrypt", "--key-file", "@cl\xC3\xA9-\xF0\x9F\x94\x91",
+                   "@CL\xC3\xA9-\xF0\x9F\x94\x91"},
+                  2,
+                  "drenvik-cli: key file '@cl\xC3\xA9-\xF0\x9F\x94\x91' and input "
+                  "'@CL\xC3\xA9-\xF0\x9F\x94\x91' are the same file",
+                  false},
+        ErrorCase{"NonAsciiNameMissing",
+                  {"encrypt", "--key-file", "@zkey", "@\xD0\xBD\xD0\xB5\xD1\x82"},
+                  1,
+                  "drenvik-cli: cannot open '@\xD0\xBD\xD0\xB5\xD1\x82': No such file or directory",
+                  false},
+        // A device may play any number of roles, as /dev/null does.
+        ErrorCase{"NulAsKeyAndInput",
+                  {"encrypt", "--key-file", "NUL", "NUL"},
+                  2,
+                  "drenvik-cli: the key is empty",
+                  false},
+        ErrorCase{
+            "NulAsInputAndOutput", {"encrypt", "--key-file", "@zkey", "NUL"}, 0, "", false, "NUL"}),
+    [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
+#endif
 
 // The error table feeds a non-empty line on standard input, so this one has its own input.
 TEST_F(ProgramTest, EmptyFirstLineOnStandardInputIsAnEmptyKey) {
@@ -443,6 +529,7 @@ TEST_F(ProgramTest, EmptyFirstLineOnStandardInputIsAnEmptyKey) {
     EXPECT_EQ(outcome.out, "");
 }
 
+#ifndef _WIN32
 // Opening a named pipe waits for a writer; the test holds one open so that neither open waits.
 TEST_F(ProgramTest, NamedPipeGivenTwiceIsOneFile) {
     const std::filesystem::path fifo = dir_ / "fifo";
@@ -456,7 +543,9 @@ TEST_F(ProgramTest, NamedPipeGivenTwiceIsOneFile) {
               Resolve("drenvik-cli: key file '@fifo' and input '@fifo' are the same file\n"));
     EXPECT_EQ(outcome.out, "");
 }
+#endif
 
+#ifndef _WIN32
 struct EarlyEndCase {
     const char* name;
     std::vector<std::string> args;
@@ -557,6 +646,7 @@ TEST_F(ProgramEarlyEndTest, StreamsALineLongerThanTheLimitAndTheMemory) {
     EXPECT_EQ(outcome.err,
               "drenvik-cli: warning: line 2: '\\x00' is not a letter and gives nothing\n");
 }
+#endif
 
 TEST_F(ProgramTest, HelpAndVersionGoToStandardOutput) {
     const Outcome help = Run({"--help"}, "");
@@ -575,6 +665,24 @@ TEST_F(ProgramTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(version.err, "");
 }
 
+#ifdef _WIN32
+constexpr int kEndedByBrokenPipe = 128 + 13; // as a POSIX shell shows SIGPIPE
+#else
+constexpr int kEndedByBrokenPipe = 128 + SIGPIPE;
+#endif
+
+// Like cat, the program ends quietly once nobody reads its output.
+TEST_F(ProgramTest, EndsQuietlyWhenOutputIsClosed) {
+    std::string lines;
+    for (int i = 0; i < 20000; ++i) {
+        lines += "attack at dawn\n";
+    }
+    const Outcome outcome = Run(kEncryptZ, lines, {.closeOutput = true});
+    EXPECT_EQ(outcome.exitCode, kEndedByBrokenPipe);
+    EXPECT_EQ(outcome.err, "");
+}
+
+#ifndef _WIN32
 struct FullCase {
     const char* name;
     std::vector<std::string> args;
@@ -597,17 +705,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FullCase{"Encrypt", kEncryptZ}, FullCase{"Decrypt", kDecryptZ},
                     FullCase{"Help", {"--help"}}, FullCase{"Version", {"--version"}}),
     [](const testing::TestParamInfo<FullCase>& row) { return row.param.name; });
-
-// Like cat, the program ends quietly once nobody reads its output.
-TEST_F(ProgramTest, EndsQuietlyWhenOutputIsClosed) {
-    std::string lines;
-    for (int i = 0; i < 20000; ++i) {
-        lines += "attack at dawn\n";
-    }
-    const Outcome outcome = Run(kEncryptZ, lines, {.closeOutput = true});
-    EXPECT_EQ(outcome.exitCode, 128 + SIGPIPE);
-    EXPECT_EQ(outcome.err, "");
-}
 
 struct SignalCase {
     const char* name;
@@ -743,6 +840,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminalCase{"CtrlC", "AB\x03", 128 + SIGINT, "Key: \r\n"},
                     TerminalCase{"CtrlD", "\x04", 2, "Key: \r\ndrenvik-cli: the key is empty\r\n"}),
     [](const testing::TestParamInfo<TerminalCase>& row) { return row.param.name; });
+#endif
 
 TEST_F(ProgramTest, HandlesA50MegabyteLine) {
     // One character outside ASCII in the middle sends the whole line through the decoder, and

@@ -110,6 +110,35 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), ok);
     }
 
+    void keysOnOk_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("closes");
+        // OK is neither default nor cancel button, yet a focused button takes Enter and Space.
+        QTest::addRow("Escape does nothing") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+        QTest::addRow("Enter presses OK") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::addRow("keypad Enter presses OK")
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::addRow("Space presses OK") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+        QTest::addRow("Alt+O presses OK") << int(Qt::Key_O) << int(Qt::AltModifier) << true;
+    }
+    void keysOnOk() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, closes);
+        drenvik::TForm2 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* ok = Find<QPushButton>(&form, "Button1");
+        QTest::keyClick(ok, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (closes) {
+            QTRY_VERIFY(!form.isVisible());
+        } else {
+            // A cancel key closes at once, within the key press.
+            QVERIFY(form.isVisible());
+        }
+    }
+
     void centredOnScreenNotOverParent() {
         QWidget parent;
         parent.setGeometry(0, 0, 100, 100);

@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
@@ -38,7 +42,8 @@ void Enter(QLineEdit* field, const QString& text, Entry entry) {
 
 // What a field shows of a text that arrived with line breaks.
 QString OneLine(QString text) {
-    static const QRegularExpression lineBreak(QStringLiteral("[\\r\\n\\x{85}\\x{2028}\\x{2029}]"));
+    static const QRegularExpression lineBreak(
+        QStringLiteral("[\\r\\n\\v\\f\\x{85}\\x{2028}\\x{2029}]"));
     return text.remove(lineBreak);
 }
 
@@ -171,9 +176,9 @@ private slots:
         const QString attack = QStringLiteral("attack at dawn");
         const QString attackKey = QStringLiteral("QWERTYUIOPASDFG");
         const QString attacked = QStringLiteral("RQYSW JVCSQ XGBDE");
-        const std::pair<const char*, const char*> breaks[] = {{"LF", "\n"},      {"CR", "\r"},
-                                                              {"CR LF", "\r\n"}, {"NEL", "\u0085"},
-                                                              {"LS", "\u2028"},  {"PS", "\u2029"}};
+        const std::pair<const char*, const char*> breaks[] = {
+            {"LF", "\n"},     {"CR", "\r"},     {"CR LF", "\r\n"}, {"NEL", "\u0085"},
+            {"LS", "\u2028"}, {"PS", "\u2029"}, {"VT", "\v"},      {"FF", "\f"}};
         for (const auto& [kind, lineBreak] : breaks) {
             const QString br = QString::fromUtf8(lineBreak);
             add(qPrintable(QStringLiteral("%1 inside the key is dropped").arg(kind)), attack,
@@ -246,6 +251,98 @@ private slots:
         }
     }
 
+    void pasteWithLineBreaksIsOneUndoStep_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<bool>("overSelection");
+        // Over "ASDFG" in "QWERT ASDFG", or after "QWERT " typed just before.
+        QTest::addRow("Ctrl+V with VT over a selection") << "Ctrl+V"
+                                                         << "YU\vIOP" << true;
+        QTest::addRow("Shift+Insert with FF over a selection") << "Shift+Insert"
+                                                               << "\fYUIOP" << true;
+        QTest::addRow("context menu with CR LF over a selection") << "menu"
+                                                                  << "YUIOP\r\n"
+                                                                  << true;
+        QTest::addRow("Ctrl+V of line breaks only over a selection")
+            << "Ctrl+V" << QStringLiteral("\u2028\v") << true;
+        QTest::addRow("Ctrl+V with LS after typing") << "Ctrl+V"
+                                                     << "YUI\u2028OP" << false;
+        QTest::addRow("context menu with NEL after typing")
+            << "menu" << QStringLiteral("YUIOP\u0085") << false;
+    }
+    void pasteWithLineBreaksIsOneUndoStep() {
+        QFETCH(QString, how);
+        QFETCH(QString, pasted);
+        QFETCH(bool, overSelection);
+        QLineEdit* edit = w->Edit("Edit2");
+        const QString before = overSelection ? "QWERT ASDFG" : "QWERT ";
+        Fill(edit, before, true);
+        if (overSelection) {
+            edit->setSelection(6, 5);
+        }
+        QGuiApplication::clipboard()->setText(pasted);
+        if (how == "menu") {
+            QMenu* menu = OpenContextMenu(edit);
+            QAction* paste = MenuAction(menu, "&Paste");
+            QVERIFY(paste != nullptr);
+            paste->trigger();
+            menu->close();
+        } else if (how == "Shift+Insert") {
+            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        } else {
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        }
+        const QString shown = "QWERT " + OneLine(pasted);
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(edit->cursorPosition(), shown.size());
+
+        // What is typed next is a step of its own, and so is the paste: neither undoes with
+        // the typing before it.
+        QTest::keyClicks(edit, QStringLiteral("Z"));
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), shown);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), before);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(edit->text(), shown);
+    }
+
+    void droppedAndComposedLineBreaks_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("dropped") << "drop";
+        QTest::addRow("committed by an input method") << "input method";
+    }
+    void droppedAndComposedLineBreaks() {
+        QFETCH(QString, how);
+        QLineEdit* edit = w->Edit("Edit1");
+        Fill(edit, QStringLiteral("QWERT "), true);
+        const QString text = QStringLiteral("YU\vIO\fP\r\n");
+        if (how == "drop") {
+            QMimeData data;
+            data.setText(text);
+            // Past the end of the text: dropped at its end.
+            const QPointF at(edit->width() - 4, edit->height() / 2.0);
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(edit, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &drop);
+            QVERIFY(drop.isAccepted());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(edit, &commit);
+        }
+        QCOMPARE(edit->text(), QStringLiteral("QWERT YUIOP"));
+        // Both join the typing just before them, as the field always has them; undone, they
+        // leave no line break behind.
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QString());
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(edit->text(), QStringLiteral("QWERT YUIOP"));
+    }
+
     void emptyFieldChangesNothing_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("key");
@@ -293,6 +390,10 @@ private slots:
                 << "key"
                 << "IGOPT" << false;
         });
+        QTest::addRow("pasted with line breaks, an undo left to redo")
+            << "me\vet\n"
+            << "k\fey"
+            << "IGOPT" << true << int(Entry::Pasted);
         // Text that was set has no history to undo.
         for (const Entry entry : {Entry::Typed, Entry::Pasted}) {
             QTest::addRow("all three filled, an undo left to redo, %s",
@@ -694,8 +795,9 @@ private slots:
                                                    << "Alt+O";
         QTest::addRow("Enter on About, close box") << "Enter"
                                                    << "close box";
-        QTest::addRow("Space on About, Escape") << "Space"
-                                                << "Escape";
+        // Escape is no key of About's: it has no cancel button.
+        QTest::addRow("Space on About, Escape leaves it open, Enter on OK") << "Space"
+                                                                            << "Escape, Enter";
         QTest::addRow("Alt+A from Message, Enter on OK") << "Alt+A"
                                                          << "Enter";
     }
@@ -708,15 +810,19 @@ private slots:
         QPushButton* about = w->Button("Button4");
 
         // Twice: the second showing must be the same window, working the same way.
+        bool escapeLeftItOpen = true;
+        WId nativeId = 0;
         for (int round = 0; round < 2; ++round) {
-            AboutCloser closer(w->form2, [close](QDialog* dialog) {
+            AboutCloser closer(w->form2, [close, &escapeLeftItOpen](QDialog* dialog) {
                 QPushButton* ok = Find<QPushButton>(dialog, "Button1");
                 if (close == "OK click") {
                     QTest::mouseClick(ok, Qt::LeftButton);
                 } else if (close == "Alt+O") {
                     QTest::keyClick(ok, Qt::Key_O, Qt::AltModifier);
-                } else if (close == "Escape") {
+                } else if (close == "Escape, Enter") {
                     QTest::keyClick(ok, Qt::Key_Escape);
+                    escapeLeftItOpen = escapeLeftItOpen && dialog->isVisible();
+                    QTest::keyClick(ok, Qt::Key_Return);
                 } else if (close == "Enter") {
                     QTest::keyClick(ok, Qt::Key_Return);
                 } else {
@@ -735,7 +841,12 @@ private slots:
             QTRY_VERIFY(closer.closedItself());
             QVERIFY(closer.sawModal());
             QTRY_VERIFY(w->form1->isActiveWindow());
+            // One native window from start-up to exit: closing only hides it.
+            QVERIFY(w->form2->internalWinId() != 0);
+            QCOMPARE(w->form2->internalWinId(), round == 0 ? w->form2->internalWinId() : nativeId);
+            nativeId = w->form2->internalWinId();
         }
+        QVERIFY(escapeLeftItOpen);
 
         QCOMPARE(w->form1->findChildren<drenvik::TForm2*>().size(), 1);
         QCOMPARE(w->Edit("Edit1")->text(), QStringLiteral("HELLO"));

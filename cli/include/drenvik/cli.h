@@ -33,4 +33,9 @@ int Run(std::span<const std::string_view> args, const Streams& streams);
 // main's body: the arguments as the system passes them, on the process's own streams.
 int Main(int argc, char** argv);
 
+#ifdef _WIN32
+// wmain's body: the arguments as Windows passes them, UTF-16, which Main gets as UTF-8.
+int Main(int argc, wchar_t** argv);
+#endif
+
 } // namespace drenvik::cli
