@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -92,9 +91,10 @@ private:
         }
         LineReader reader(file.Fd(), options_.maxLine);
         KeyPieces pieces(!std::holds_alternative<ResultLines>(options_.mode));
-        struct stat status {};
-        if (fstat(file.Fd(), &status) == 0 && S_ISREG(status.st_mode)) {
-            pieces.Reserve(std::min(static_cast<std::size_t>(status.st_size), options_.maxLine));
+        if (const std::optional<FileId> id = platform::IdOf(file.Fd());
+            id && id->kind == FileId::Kind::Regular) {
+            pieces.Reserve(
+                static_cast<std::size_t>(std::min<std::uint64_t>(id->size, options_.maxLine)));
         }
         bool whole = false;
         bool empty = true;

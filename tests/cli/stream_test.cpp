@@ -10,9 +10,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -59,7 +62,8 @@ Streamed Stream(Direction direction, const Key& key, const std::vector<std::stri
         streamed.text += decoder.Next(pieces[i], last).text;
     }
     streamed.warning = LineWarning(direction, 1, stream.Tally());
-    streamed.result += "|" + std::string(stream.Next("ab", true));
+    streamed.result += '|';
+    streamed.result += stream.Next("ab", true);
     return streamed;
 }
 
@@ -274,25 +278,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyPiecesTest,
 // The whole program with pieces this small: every line cut many times over, and the warning of a
 // line in more than one piece after its result, as it is known only at the line's end.
 TEST(StreamedRun, CutsLinesAndWarnsAfterALineInPieces) {
-    char keyPath[] = "/tmp/drenvik-stream-key-XXXXXX";
-    const int keyFd = mkstemp(keyPath);
-    ASSERT_GE(keyFd, 0);
-    const std::string keyText = "ZZZZZ ZZZZZ ZZZZZ ZZZZZ ZZZZZ";
-    ASSERT_EQ(write(keyFd, keyText.data(), keyText.size()), static_cast<ssize_t>(keyText.size()));
-    close(keyFd);
+    std::string keyName = "drenvik-stream-key-";
+    keyName += std::to_string(std::random_device{}());
+    const std::filesystem::path keyPath = std::filesystem::temp_directory_path() / keyName;
+    std::ofstream(keyPath, std::ios::binary) << "ZZZZZ ZZZZZ ZZZZZ ZZZZZ ZZZZZ";
     const FileHandle in = FileWith(kMark + "hello\r\nw\xC3\xA9\n\nabcdefghij,klm\r");
     // Both outputs in one file, as on a terminal, so that their order shows.
     const FileHandle out(std::tmpfile());
     Options options;
-    options.keyFile = keyPath;
+    options.keyFile = keyPath.string();
     options.pieceSize = 3;
     const int status =
         RunRequest(options, {fileno(in.get()), fileno(out.get()), fileno(out.get())});
-    unlink(keyPath);
+    std::filesystem::remove(keyPath);
     const auto all = [](std::FILE* file) {
         std::string text(static_cast<std::size_t>(lseek(fileno(file), 0, SEEK_END)), '\0');
-        EXPECT_EQ(pread(fileno(file), text.data(), text.size(), 0),
-                  static_cast<ssize_t>(text.size()));
+        EXPECT_EQ(lseek(fileno(file), 0, SEEK_SET), 0);
+        EXPECT_EQ(std::fread(text.data(), 1, text.size(), file), text.size());
         return text;
     };
     EXPECT_EQ(status, kExitSuccess);
