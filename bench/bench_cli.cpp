@@ -6,11 +6,17 @@
 //   wall time on one 64 MB letters-only line, drenvik-cli / reference (medians)   <= 1.15
 //   wall time of --show-work and of --check on 10,000 empty lines with a 2.5 MB key, each over
 //   the plain mode's on the same input                                           <= 2
+//   wall time on that 64 MB line with its 64 MB key, drenvik-cli / tr a-z A-Z on the line
+//                                                                                  <= 2.5
+//   peak resident memory there, over 1.2 times the key's size plus 16 MiB         <= 1.00
+//   wall time on 200 MB of short lines, drenvik-cli / DRENVIK_CLI_BASELINE (another build, an
+//   older one say; the figure is left out without it)                             <= 1.00
 // The two programs run in turn, the order swapped each round, on inputs in the page cache and
 // with the output going to /dev/null. CPU time (user + system) is printed too: on a loaded
 // machine it is the steadier figure.
 //
 // DRENVIK_CLI_PROGRAM names another drenvik-cli to measure (an older build, say).
+// A line is written as it is enciphered, a piece at a time, so the key is what stays in memory.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -95,6 +101,31 @@ void WriteLetters(const std::filesystem::path& path, std::size_t size, std::uint
     std::fclose(file);
 }
 
+// Lines of a few lowercase words, as typed messages are, to about `size` bytes in all.
+void WriteShortLines(const std::filesystem::path& path, std::size_t size, std::uint32_t seed) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> letter(0, 25);
+    std::uniform_int_distribution<int> wordLength(2, 9);
+    std::uniform_int_distribution<int> lineWords(3, 12);
+    std::string line;
+    for (std::size_t done = 0; done < size; done += line.size()) {
+        line.clear();
+        for (int w = lineWords(rng); w > 0; --w) {
+            for (int n = wordLength(rng); n > 0; --n) {
+                line += static_cast<char>('a' + letter(rng));
+            }
+            line += w > 1 ? ' ' : '\n';
+        }
+        std::fwrite(line.data(), 1, line.size(), file);
+    }
+    std::fclose(file);
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -133,6 +164,8 @@ int main() {
     const auto referenceArgs = [&](const char* key) {
         return std::vector<std::string>{reference, (dir / key).string()};
     };
+    const std::string tr = "/usr/bin/tr";
+    const std::vector<std::string> trArgs{tr, "a-z", "A-Z"};
 
     constexpr int kMemoryRuns = 3;
     std::vector<double> programPeak;
@@ -150,17 +183,48 @@ int main() {
     std::vector<double> referenceWall;
     std::vector<double> programCpu;
     std::vector<double> referenceCpu;
+    std::vector<double> programPeak64;
+    std::vector<double> trWall;
     for (int round = 0; round < kRounds; ++round) {
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((round + turn) % 2 == 0) {
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((round + turn) % 3) {
+            case 0: {
                 const Sample s = RunOnce(programArgs("key64"), line);
                 programWall.push_back(s.wallSeconds);
                 programCpu.push_back(s.cpuSeconds);
-            } else {
+                programPeak64.push_back(static_cast<double>(s.peakKiB));
+                break;
+            }
+            case 1: {
                 const Sample s = RunOnce(referenceArgs("key64"), line);
                 referenceWall.push_back(s.wallSeconds);
                 referenceCpu.push_back(s.cpuSeconds);
+                break;
             }
+            default:
+                trWall.push_back(RunOnce(trArgs, line).wallSeconds);
+                break;
+            }
+        }
+    }
+
+    // Many short lines: what streaming must not slow down.
+    constexpr std::size_t kShortLines = 200'000'000;
+    WriteShortLines(dir / "short", kShortLines, 6);
+    WriteLetters(dir / "key1k", 1000, 7);
+    const char* baseline = std::getenv("DRENVIK_CLI_BASELINE");
+    const std::string shortLines = (dir / "short").string();
+    const auto shortArgs = [&](const std::string& which) {
+        return std::vector<std::string>{which, "encrypt", "--key-file", (dir / "key1k").string(),
+                                        "--quiet"};
+    };
+    std::vector<double> shortWall;
+    std::vector<double> baselineWall;
+    constexpr int kShortRounds = 5;
+    for (int round = 0; round < kShortRounds; ++round) {
+        shortWall.push_back(RunOnce(shortArgs(program), shortLines).wallSeconds);
+        if (baseline != nullptr) {
+            baselineWall.push_back(RunOnce(shortArgs(baseline), shortLines).wallSeconds);
         }
     }
 
@@ -217,5 +281,29 @@ int main() {
     Verdict("wall time --show-work / plain, empty lines, long key", showWork, "<=", 2.0,
             showWork <= 2.0);
     Verdict("wall time --check / plain, empty lines, long key", check, "<=", 2.0, check <= 2.0);
+
+    std::printf("  64 MB line, 64 MB key: drenvik-cli %.1f ms, tr a-z A-Z %.1f ms, peak %.1f MB\n",
+                Median(programWall) * 1e3, Median(trWall) * 1e3,
+                Median(programPeak64) * 1024 / 1e6);
+    const double trRatio = Median(programWall) / Median(trWall);
+    Verdict("wall time drenvik-cli / tr a-z A-Z, 64 MB line and key", trRatio, "<=", 2.5,
+            trRatio <= 2.5);
+    const double key64 = static_cast<double>(kTimeLine);
+    const double allowed = 1.2 * key64 + 16.0 * 1024 * 1024;
+    const double peak64 = Median(programPeak64) * 1024;
+    Verdict("peak memory / (1.2 x key + 16 MiB), 64 MB line and key", peak64 / allowed, "<=", 1.0,
+            peak64 <= allowed);
+    std::printf("%-55s %6.2f\n", "  peak memory / key size", peak64 / key64);
+    if (baseline != nullptr) {
+        std::printf("  200 MB of short lines: drenvik-cli %.1f ms, %s %.1f ms\n",
+                    Median(shortWall) * 1e3, baseline, Median(baselineWall) * 1e3);
+        const double shortRatio = Median(shortWall) / Median(baselineWall);
+        Verdict("wall time drenvik-cli / baseline, 200 MB of short lines", shortRatio, "<=", 1.0,
+                shortRatio <= 1.0);
+    } else {
+        std::printf("  200 MB of short lines: drenvik-cli %.1f ms (DRENVIK_CLI_BASELINE names a "
+                    "build to compare with)\n",
+                    Median(shortWall) * 1e3);
+    }
     return 0;
 }

@@ -266,9 +266,13 @@ Every line of INPUT is one message, handled as the Drenvik window handles the
 text in Message with the keystream in Key. One result line is written to
 standard output for each input line, in order; an empty line gives an empty
 line. Lines end at "\n"; one "\r" before it or at the very end of the file is
-dropped, and so is a UTF-8 byte order mark at the very start of INPUT or KEYFILE. INPUT is read from standard
-input when it is absent or "-". A line longer than the limit (--max-line) ends
-the run with an error, after the results of the lines before it.
+dropped, and so is a UTF-8 byte order mark at the very start of INPUT or
+KEYFILE. INPUT is read from standard input when it is absent or "-". A line of
+INPUT is read, enciphered and written a piece at a time, so its length has no
+limit in memory. The key, and with --show-work or --check each line of INPUT
+and HANDFILE, are held whole: a line of theirs longer than the limit
+(--max-line) ends the run with an error, after the results of the lines before
+it.
 
 The keystream is the first line of KEYFILE. With KEYFILE "-" it is read from
 standard input, and INPUT must then be a file; at a terminal, drenvik-cli asks
@@ -300,9 +304,9 @@ under the right ones and a row marking each slip, and then its report. Both
 options show the keystream: keep what they write as private as KEYFILE.
 
 Each result line is written whole: stopped by SIGINT, SIGTERM or SIGHUP,
-drenvik-cli finishes the line it is writing, or never starts it, and ends as
-the signal ends a program. Names in messages are quoted, with control
-characters and bytes that are not UTF-8 escaped.
+drenvik-cli finishes the line it is writing (reading a long one to its end),
+or never starts it, and ends as the signal ends a program. Names in messages
+are quoted, with control characters and bytes that are not UTF-8 escaped.
 
 Commands:
   encrypt              encipher; the result comes in groups of five letters
@@ -310,8 +314,9 @@ Commands:
 
 Options:
   --key-file=KEYFILE   read the keystream from the first line of KEYFILE
-  --max-line=SIZE      refuse lines longer than SIZE bytes (default 256M);
-                       K, M and G stand for KiB, MiB and GiB
+  --max-line=SIZE      refuse a key, or with --show-work or --check a line,
+                       longer than SIZE bytes (default 256M); K, M and G
+                       stand for KiB, MiB and GiB
   --quiet              print no warnings
   --strict             exit with status 3 when a warning was due
   --show-work          write the sums of each line instead of its result

@@ -52,6 +52,10 @@ struct Options {
     bool quiet = false;
     bool strict = false;
     OutputMode mode{};
+    // Not an option: how much of a long line (or key) is read and enciphered at a time, small
+    // enough for memory and large enough that a piece costs little more than its bytes. Tests
+    // make it small to cut lines everywhere.
+    std::size_t pieceSize = std::size_t{1} << 20;
 
     friend bool operator==(const Options&, const Options&) = default;
 };
@@ -72,6 +76,10 @@ using Request = std::variant<Options, ShowHelp, ShowVersion, UsageError>;
 
 // The arguments after the program name.
 Request ParseArguments(std::span<const std::string_view> args);
+
+struct Streams;
+// What Run does once the arguments are parsed; tests give it Options that no argument gives.
+int RunRequest(const Request& request, const Streams& streams);
 
 // The lines that start --help and follow a usage error.
 std::string_view UsageText();

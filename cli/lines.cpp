@@ -23,6 +23,12 @@ bool IsBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
 }
 
+// The buffer a line of the limit needs, with room for its line end and mark.
+std::size_t MostBuffered(std::size_t maxLine) {
+    return maxLine > LineReader::kNoLimit - kLineEndRoom - 1 ? LineReader::kNoLimit
+                                                             : maxLine + kLineEndRoom + 1;
+}
+
 } // namespace
 
 LineReader::LineReader(int fd, std::size_t maxLine) : fd_(fd), maxLine_(maxLine) {}
@@ -44,10 +50,66 @@ std::optional<std::string_view> LineReader::Next() {
             }
             return TakeLine(end_, end_); // the last line, without "\n"
         }
-        if (end_ - begin_ > maxLine_ + kLineEndRoom) {
+        if (end_ - begin_ > kLineEndRoom && end_ - begin_ - kLineEndRoom > maxLine_) {
             ++lineNumber_;
             state_ = State::TooLong;
             return std::nullopt;
+        }
+        ReadMore();
+    }
+    return std::nullopt;
+}
+
+std::optional<LineReader::Piece> LineReader::NextPiece(std::size_t most) {
+    while (state_ == State::Reading) {
+        const bool ends = HasLineBuffered();
+        const bool newline = ends && scanned_ < end_;
+        const std::size_t stop = newline ? scanned_ : end_;
+        std::string_view text(buffer_ + begin_, stop - begin_);
+        if (!inLine_) {
+            if (!markSeen_) {
+                // Too few bytes yet to tell a byte order mark from text.
+                if (!ends && text.size() < kByteOrderMark.size() &&
+                    kByteOrderMark.starts_with(text)) {
+                    ReadMore();
+                    continue;
+                }
+                if (text.starts_with(kByteOrderMark)) {
+                    begin_ += kByteOrderMark.size();
+                    text.remove_prefix(kByteOrderMark.size());
+                }
+                markSeen_ = true;
+            }
+            // A line starts with a byte or a line end, not where the input may yet end.
+            if (!ends && text.empty()) {
+                ReadMore();
+                continue;
+            }
+            if (ends && !newline && text.empty()) {
+                state_ = State::End;
+                return std::nullopt;
+            }
+            ++lineNumber_;
+            inLine_ = true;
+            lineSoFar_ = 0;
+        }
+        // Before its line end it is dropped; before more of the line it goes with the next piece.
+        if (text.ends_with('\r')) {
+            text.remove_suffix(1);
+        }
+        if (text.size() > maxLine_ - lineSoFar_) {
+            state_ = State::TooLong;
+            return std::nullopt;
+        }
+        if (text.size() > most || (!ends && text.size() == most)) {
+            begin_ += most;
+            lineSoFar_ += most;
+            return Piece{text.substr(0, most), false};
+        }
+        if (ends) {
+            begin_ = scanned_ = newline ? stop + 1 : stop;
+            inLine_ = false;
+            return Piece{text, true};
         }
         ReadMore();
     }
@@ -97,13 +159,13 @@ bool LineReader::ReadMore() {
     }
     if (end_ == capacity_) {
         const std::size_t wanted =
-            std::min(capacity_ == 0 ? kFirstCapacity : capacity_ * 2, maxLine_ + kLineEndRoom + 1);
+            std::min(capacity_ == 0 ? kFirstCapacity : capacity_ * 2, MostBuffered(maxLine_));
         // For a large block, realloc moves the pages rather than copying them, so the old and the
         // new buffer are never both in memory.
         // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
         auto* grown = static_cast<char*>(std::realloc(buffer_, wanted));
         if (grown == nullptr) {
-            ++lineNumber_;
+            lineNumber_ += inLine_ ? 0 : 1;
             state_ = State::OutOfMemory;
             return false;
         }
@@ -115,7 +177,7 @@ bool LineReader::ReadMore() {
         n = platform::Read(fd_, buffer_ + end_, std::min(capacity_ - end_, kMostRead));
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
-        ++lineNumber_;
+        lineNumber_ += inLine_ ? 0 : 1;
         state_ = State::ReadError;
         error_ = errno;
         return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +17,14 @@ class LineReader {
 public:
     enum class State { Reading, End, TooLong, OutOfMemory, ReadError };
 
+    // The limit of a reader whose lines come in pieces and so are never held whole.
+    static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+
+    struct Piece {
+        std::string_view bytes;
+        bool last; // the piece ends its line; it may then be empty
+    };
+
     LineReader(int fd, std::size_t maxLine);
     ~LineReader();
     LineReader(const LineReader&) = delete;
@@ -26,6 +35,10 @@ public:
     // The next line, valid until the next call; none once the input has ended, for whatever
     // reason State() then gives.
     std::optional<std::string_view> Next();
+    // The next piece of a line, at most `most` bytes (most > 0), so that a long line is never held
+    // whole; valid until the next call. Line ends, the byte order mark and the limit are as for
+    // Next(), the limit counting the whole line. Do not mix with Next() on one reader.
+    std::optional<Piece> NextPiece(std::size_t most);
     [[nodiscard]] State Status() const { return state_; }
     // The errno of the read error that ended the input, or 0.
     [[nodiscard]] int Error() const { return error_; }
@@ -53,6 +66,9 @@ private:
     State state_ = State::Reading;
     int error_ = 0;
     std::size_t lineNumber_ = 0;
+    bool inLine_ = false;       // NextPiece has given part of a line and not its end
+    std::size_t lineSoFar_ = 0; // the bytes of that line given so far
+    bool markSeen_ = false;     // NextPiece has looked for the byte order mark
 };
 
 } // namespace drenvik::cli

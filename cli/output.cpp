@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 namespace drenvik::cli {
@@ -12,18 +13,31 @@ namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{64} << 10;
 
-// The stops that end a program politely wait while it lives.
+} // namespace
+
+// The stops that end a program politely wait while it lives. A streamed line holds them from its
+// first part to its end, around the writes that hold them too, and the platform's hold does not
+// nest: only the outermost takes and gives it.
 class HeldSignals {
 public:
-    HeldSignals() { platform::HoldStops(); }
-    ~HeldSignals() { platform::ReleaseStops(); }
+    HeldSignals() {
+        if (depth_++ == 0) {
+            platform::HoldStops();
+        }
+    }
+    ~HeldSignals() {
+        if (--depth_ == 0) {
+            platform::ReleaseStops();
+        }
+    }
     HeldSignals(const HeldSignals&) = delete;
     HeldSignals& operator=(const HeldSignals&) = delete;
     HeldSignals(HeldSignals&&) = delete;
     HeldSignals& operator=(HeldSignals&&) = delete;
-};
 
-} // namespace
+private:
+    static inline int depth_ = 0; // the program writes from one thread
+};
 
 ssize_t SystemWrite(int fd, const std::array<std::string_view, 2>& parts) {
     return platform::Write(fd, parts);
@@ -54,9 +68,17 @@ LineWriter::LineWriter(int fd, WriteSome write) : fd_(fd), write_(std::move(writ
     buffer_.reserve(kBufferSize);
 }
 
+LineWriter::~LineWriter() = default;
+
 bool LineWriter::Put(std::string_view line) {
     if (error_ != 0) {
         return false;
+    }
+    if (lineHeld_) {
+        const bool written = WriteWhole(fd_, line, "\n", write_);
+        error_ = written ? 0 : errno;
+        lineHeld_.reset();
+        return written;
     }
     if (buffer_.size() + line.size() + 1 > kBufferSize) {
         if (!Flush()) {
@@ -71,6 +93,20 @@ bool LineWriter::Put(std::string_view line) {
         }
     }
     buffer_.append(line).append(1, '\n');
+    return true;
+}
+
+bool LineWriter::PutPart(std::string_view part) {
+    if (!lineHeld_ && !Flush()) {
+        return false;
+    }
+    if (!lineHeld_) {
+        lineHeld_ = std::make_unique<HeldSignals>();
+    }
+    if (!WriteWhole(fd_, part, {}, write_)) {
+        error_ = errno;
+        return false;
+    }
     return true;
 }
 

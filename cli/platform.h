@@ -20,6 +20,7 @@ struct FileId {
     std::uint64_t device;
     std::uint64_t inode;
     Kind kind;
+    std::uint64_t size = 0; // in bytes, of a regular file; 0 for any other
 };
 
 namespace platform {

@@ -89,7 +89,9 @@ std::optional<FileId> IdOf(int fd) {
     if (fstat(fd, &info) != 0) {
         return std::nullopt;
     }
-    return FileId{info.st_dev, info.st_ino, KindOf(fd, info.st_mode)};
+    const FileId::Kind kind = KindOf(fd, info.st_mode);
+    return FileId{info.st_dev, info.st_ino, kind,
+                  kind == FileId::Kind::Regular ? static_cast<std::uint64_t>(info.st_size) : 0U};
 }
 
 ssize_t Read(int fd, char* buffer, std::size_t size) {

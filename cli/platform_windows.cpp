@@ -361,7 +361,9 @@ std::optional<FileId> IdOf(int fd) {
         const bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         return FileId{info.dwVolumeSerialNumber,
                       (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
-                      directory ? FileId::Kind::Other : FileId::Kind::Regular};
+                      directory ? FileId::Kind::Other : FileId::Kind::Regular,
+                      directory ? 0U
+                                : (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow};
     }
     case FILE_TYPE_PIPE: {
         // A named pipe has an index on its file system; an anonymous one may say nothing.

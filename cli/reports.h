@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace drenvik::cli {
@@ -85,9 +86,34 @@ struct Strangers {
 Strangers FindStrangers(std::string_view bytes);
 std::string NamedStrangers(const Strangers& strangers);
 
+// What the warning about a line is made of, gathered as the line goes by, whole or in pieces:
+// its counts, its characters that are neither letters nor spaces (distinct, the first few by
+// name), and its letters at positions the keystream does not reach.
+class LineTally {
+public:
+    explicit LineTally(std::size_t keystreamPositions) : keystreamPositions_(keystreamPositions) {}
+
+    // Whole characters of the line, in order: their bytes and their Text.
+    void Add(std::string_view bytes, std::string_view text);
+
+    [[nodiscard]] const TextCounts& Counts() const { return counts_; }
+    [[nodiscard]] std::size_t KeystreamPositions() const { return keystreamPositions_; }
+    [[nodiscard]] const Strangers& StrangersSeen() const { return strangers_; }
+    [[nodiscard]] std::size_t LettersPastKeystream() const { return lettersPast_; }
+
+private:
+    std::size_t keystreamPositions_;
+    TextCounts counts_;
+    std::unordered_set<std::string> seen_;
+    Strangers strangers_;
+    std::size_t lettersPast_ = 0;
+};
+
 // The warning about one input line, without "drenvik-cli: warning: ", or none: the characters that
 // are not letters and so give nothing, and the letters past the end of the keystream.
 std::optional<std::string> LineWarning(Direction direction, std::size_t lineNumber,
                                        const Line& line, std::size_t keystreamPositions);
+std::optional<std::string> LineWarning(Direction direction, std::size_t lineNumber,
+                                       const LineTally& tally);
 
 } // namespace drenvik::cli

@@ -5,9 +5,11 @@
 #include "lines.h"
 #include "output.h"
 #include "reports.h"
+#include "stream.h"
 #include "terminal.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <string>
@@ -88,14 +90,35 @@ private:
             hidden.emplace(file.Fd(), streams_.err, "Key: ");
         }
         LineReader reader(file.Fd(), options_.maxLine);
-        const std::optional<std::string_view> line = reader.Next();
+        KeyPieces pieces(!std::holds_alternative<ResultLines>(options_.mode));
+        if (const std::optional<FileId> id = platform::IdOf(file.Fd());
+            id && id->kind == FileId::Kind::Regular) {
+            pieces.Reserve(
+                static_cast<std::size_t>(std::min<std::uint64_t>(id->size, options_.maxLine)));
+        }
+        bool whole = false;
+        bool empty = true;
+        try {
+            while (const std::optional<LineReader::Piece> piece =
+                       reader.NextPiece(options_.pieceSize)) {
+                pieces.Add(piece->bytes, piece->last);
+                empty = empty && piece->bytes.empty();
+                if (piece->last) {
+                    whole = true;
+                    break;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            // The keystream grows as the key is read, so the reader is not the one to run out.
+            return Failure{kExitFailure, "out of memory while reading line 1 of " + file.Name()};
+        }
         hidden.reset();
-        if (!line && reader.Status() != LineReader::State::End) {
+        if (!whole && reader.Status() != LineReader::State::End) {
             return file.ReadFailure(reader, options_.maxLine);
         }
         // An empty Key makes the window's buttons do nothing, so there is nothing sensible to
         // print.
-        if (!line || line->empty()) {
+        if (!whole || empty) {
             return Failure{kExitUsage, "the key is empty"};
         }
         // A key typed at a terminal ends at Enter; there is nothing after it to look at.
@@ -103,7 +126,7 @@ private:
         if (reader.Status() == LineReader::State::ReadError) {
             return file.ReadFailure(reader, options_.maxLine);
         }
-        key_ = DecodeKey(*line, !std::holds_alternative<ResultLines>(options_.mode));
+        key_ = pieces.Take();
         if (!WantWarnings()) {
             return std::nullopt;
         }
@@ -115,6 +138,9 @@ private:
 
     // The one reading loop; the mode decides what each line gives.
     std::optional<Failure> Lines(const NamedInput& file) {
+        if (std::holds_alternative<ResultLines>(options_.mode)) {
+            return StreamedLines(file);
+        }
         LineReader reader(file.Fd(), options_.maxLine);
         while (true) {
             // Reading may wait for more input: what is done goes out first.
@@ -152,10 +178,68 @@ private:
         return std::nullopt;
     }
 
+    // The plain results, a line a piece at a time and with no limit: a line that comes whole in
+    // one piece goes out as before, after its warning; a longer one goes out as it is made, and
+    // its warning, known only at its end, follows it.
+    std::optional<Failure> StreamedLines(const NamedInput& file) {
+        LineReader reader(file.Fd(), LineReader::kNoLimit);
+        LineStream stream(options_.direction, key_.keystream, keystreamPositions_,
+                          WantWarnings() && keyHasLetters_);
+        const std::size_t pieceSize = options_.pieceSize;
+        bool lineBegun = false;
+        while (true) {
+            if (!out_.InLine() && !reader.HasLineBuffered()) {
+                if (auto failure = Flushed()) {
+                    return failure;
+                }
+            }
+            const std::optional<LineReader::Piece> piece = reader.NextPiece(pieceSize);
+            if (!piece) {
+                break;
+            }
+            // A line whole in its first piece, as most are, costs less through the whole-line
+            // functions than through the carried state of a stream.
+            if (piece->last && !lineBegun) {
+                if (auto failure =
+                        PutResult(DecodeLine(piece->bytes, WantWarnings()), reader.LineNumber())) {
+                    return failure;
+                }
+                continue;
+            }
+            lineBegun = !piece->last;
+            const std::string_view result = stream.Next(piece->bytes, piece->last);
+            if (!piece->last) {
+                if (!out_.PutPart(result)) {
+                    return WriteFailure(out_.Error());
+                }
+                continue;
+            }
+            const bool streamed = out_.InLine();
+            if (!streamed) {
+                if (auto failure = WarnAbout(stream.Tally(), reader.LineNumber())) {
+                    return failure;
+                }
+            }
+            if (auto failure = Put(result)) {
+                return failure;
+            }
+            if (streamed) {
+                if (auto failure = WarnAbout(stream.Tally(), reader.LineNumber())) {
+                    return failure;
+                }
+            }
+        }
+        if (reader.Status() != LineReader::State::End) {
+            return file.ReadFailure(reader, LineReader::kNoLimit);
+        }
+        return std::nullopt;
+    }
+
     std::optional<Failure> PutResult(const Line& line, std::size_t number) {
+        const std::string_view keyText = KeystreamReaching(key_, line.Text().size());
         const std::string result = options_.direction == Direction::Encrypt
-                                       ? EncryptText(line.Text(), key_.text)
-                                       : DecryptText(line.Text(), key_.text);
+                                       ? EncryptText(line.Text(), keyText)
+                                       : DecryptText(line.Text(), keyText);
         if (auto failure = WarnAbout(line, number)) {
             return failure;
         }
@@ -251,6 +335,13 @@ private:
             LineWarning(options_.direction, number, line, keystreamPositions_);
         return warning ? Warn(*warning) : std::nullopt;
     }
+    std::optional<Failure> WarnAbout(const LineTally& tally, std::size_t number) {
+        if (!WantWarnings() || !keyHasLetters_) {
+            return std::nullopt;
+        }
+        const std::optional<std::string> warning = LineWarning(options_.direction, number, tally);
+        return warning ? Warn(*warning) : std::nullopt;
+    }
 
     std::optional<Failure> Warn(std::string_view warning) {
         warned_ = true;
@@ -293,6 +384,8 @@ std::optional<Failure> WriteAll(int out, std::string_view text) {
     return std::nullopt;
 }
 
+} // namespace
+
 int RunRequest(const Request& request, const Streams& streams) {
     if (const auto* usage = std::get_if<UsageError>(&request)) {
         Report(streams.err, usage->message);
@@ -328,6 +421,8 @@ int RunRequest(const Request& request, const Streams& streams) {
     }
     return checkFailed ? kExitCheckFailed : kExitSuccess;
 }
+
+namespace {
 
 // Says so without allocating, as there may be nothing left to allocate.
 int OutOfMemory(int err) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
+#include <utility>
 
 namespace drenvik::cli {
 namespace {
@@ -13,6 +15,24 @@ constexpr std::size_t kContinuationHigh = 0xBF;
 
 bool InRange(unsigned char byte, unsigned low, unsigned high) {
     return byte >= low && byte <= high;
+}
+
+constexpr std::size_t kLongestCharacter = 4;
+
+// Where a character starts that the end of the bytes cuts short, or the size when none does. Only
+// a lead byte starts a character, and the continuation bytes after it never reach the next one.
+std::size_t CutCharacter(std::string_view bytes) {
+    for (std::size_t back = 1; back < kLongestCharacter && back <= bytes.size(); ++back) {
+        const std::size_t start = bytes.size() - back;
+        const auto byte = static_cast<unsigned char>(bytes[start]);
+        if (InRange(byte, kContinuationLow, kContinuationHigh)) {
+            continue;
+        }
+        const Utf8Character ch = FirstCharacter(bytes.substr(start));
+        const bool cut = InRange(byte, 0xC2, 0xF4) && !ch.codePoint && ch.size == back;
+        return cut ? start : bytes.size();
+    }
+    return bytes.size();
 }
 
 } // namespace
@@ -137,6 +157,33 @@ Line DecodeLine(std::string_view bytes, bool counted) {
     return line;
 }
 
+Utf8Pieces::Decoded Utf8Pieces::Next(std::string_view piece, bool last) {
+    joined_.clear();
+    text_.clear();
+    if (!carry_.empty()) {
+        joined_ = carry_;
+        joined_.append(piece.substr(0, kLongestCharacter - 1));
+        const Utf8Character ch = FirstCharacter(joined_);
+        if (!last && CutCharacter(joined_) == 0) {
+            carry_ = joined_;
+            joined_.clear();
+            return {};
+        }
+        joined_.resize(ch.size);
+        piece.remove_prefix(ch.size - carry_.size());
+        carry_.clear();
+        text_ = TextFromUtf8(joined_);
+    }
+    const std::size_t whole = last ? piece.size() : CutCharacter(piece);
+    carry_.assign(piece.substr(whole));
+    const std::string_view bytes = piece.substr(0, whole);
+    if (text_.empty() && IsAscii(bytes)) {
+        return {{}, bytes, bytes};
+    }
+    text_ += TextFromUtf8(bytes);
+    return {joined_, bytes, text_};
+}
+
 Key DecodeKey(std::string_view bytes, bool withKeystream) {
     Key key{TextFromUtf8(bytes), {}, {}, {}};
     key.counts = CountText(key.text);
@@ -147,6 +194,56 @@ Key DecodeKey(std::string_view bytes, bool withKeystream) {
         }
     }
     return key;
+}
+
+void KeyPieces::Reserve(std::size_t bytes) {
+    // Only a guess from the file's size: too little is grown, and room refused is no failure.
+    try {
+        key_.keystream.reserve(bytes + kGroupSize - 1);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+}
+
+// PrepareText's result appended in place: the key may be as long as memory allows, so it is
+// neither built in a second string nor a character at a time.
+void KeyPieces::Add(std::string_view piece, bool last) {
+    if (keepBytes_) {
+        key_.bytes += piece;
+    }
+    const std::string_view text = decoder_.Next(piece, last).text;
+    const TextCounts counts = CountText(text);
+    key_.counts.positions += counts.positions;
+    key_.counts.nonLetters += counts.nonLetters;
+    key_.counts.ascii = key_.counts.ascii && counts.ascii;
+    std::string& keystream = key_.keystream;
+    const std::size_t at = keystream.size();
+    keystream.resize(at + text.size());
+    char* out = keystream.data() + at;
+    const auto upper = [](char ch) {
+        return static_cast<char>(ch - (static_cast<unsigned char>(ch - 'a') < 26 ? 0x20 : 0));
+    };
+    if (counts.positions == text.size()) {
+        std::transform(text.begin(), text.end(), out, upper);
+        return;
+    }
+    std::size_t n = 0;
+    for (const char ch : text) {
+        out[n] = upper(ch);
+        n += ch != ' ' ? 1 : 0;
+    }
+    keystream.resize(at + n);
+}
+
+Key KeyPieces::Take() {
+    std::string& keystream = key_.keystream;
+    // PadKeystream's copies, without copying the whole keystream for them.
+    const std::string copies = keystream.substr(0, ShortOfGroup(keystream.size()));
+    keystream += copies;
+    if (key_.counts.ascii) {
+        std::string().swap(key_.bytes);
+    }
+    return std::move(key_);
 }
 
 // A prefix no longer than the keystream before its padding pads again to the same characters

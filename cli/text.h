@@ -25,6 +25,25 @@ bool IsAscii(std::string_view bytes);
 // One Text byte per character, each ill-formed subpart one position, as a window would show it.
 std::string TextFromUtf8(std::string_view bytes);
 
+// A line's bytes decoded piece by piece as TextFromUtf8 decodes them whole: a character cut by
+// the end of a piece waits for the next, so every position, ill-formed subparts included, is the
+// one the whole line gives.
+class Utf8Pieces {
+public:
+    struct Decoded {
+        std::string_view joined; // the bytes of the character cut short before, now whole
+        std::string_view bytes;  // the piece's own whole characters after it
+        std::string_view text;   // the Text of both, one byte for `joined` if there is one
+    };
+    // Valid until the next call. `last` ends the line, and with it a character still cut short.
+    Decoded Next(std::string_view piece, bool last);
+
+private:
+    std::string carry_; // at most three bytes, a character's start
+    std::string joined_;
+    std::string text_;
+};
+
 // One pass over a Text: its positions (every character but the space), how many of them are no
 // letter even in upper case, and whether every byte is ASCII.
 struct TextCounts {
@@ -59,6 +78,24 @@ struct Key {
     std::string bytes;
 };
 Key DecodeKey(std::string_view bytes, bool withKeystream);
+
+// The key read a piece at a time into its counts and keystream, as DecodeKey(bytes, true) gives
+// them, without ever holding its Text whole: a long key then costs once its size.
+class KeyPieces {
+public:
+    // With keepBytes, the key as read is kept too when it is not ASCII, as DecodeKey keeps it.
+    explicit KeyPieces(bool keepBytes) : keepBytes_(keepBytes) {}
+    // Room for a key of about this many bytes, so that a long one is not copied as it grows.
+    void Reserve(std::size_t bytes);
+    void Add(std::string_view piece, bool last);
+    // After the last piece; the key's text stays empty.
+    Key Take();
+
+private:
+    bool keepBytes_;
+    Utf8Pieces decoder_;
+    Key key_;
+};
 
 // As a key text, the part of the keystream that a Text of this length can reach: with it the
 // cipher's steps give what the whole key gives, at the cost of the line and not of the key.

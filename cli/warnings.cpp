@@ -27,23 +27,39 @@ std::string Joined(const std::vector<std::string>& parts) {
     return text;
 }
 
-// Letters of the padded message at the positions the keystream does not reach: the line's own
-// past its end, and the "X" padding it does not cover.
-std::size_t LettersLeftOut(std::string_view text, std::size_t positions, std::size_t padded,
-                           std::size_t keystream) {
-    std::size_t left = 0;
-    std::size_t position = 0;
-    for (const char ch : text) {
-        if (ch == ' ') {
-            continue;
-        }
-        left += position >= keystream && IsLetter(ch) ? 1U : 0U;
-        ++position;
-    }
-    return left + padded - std::max(positions, std::min(keystream, padded));
-}
-
 } // namespace
+
+// Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text.
+void LineTally::Add(std::string_view bytes, std::string_view text) {
+    const TextCounts counts = CountText(text);
+    const std::size_t before = counts_.positions;
+    counts_.positions += counts.positions;
+    counts_.nonLetters += counts.nonLetters;
+    counts_.ascii = counts_.ascii && counts.ascii;
+    if (counts_.positions > keystreamPositions_) {
+        std::size_t position = before;
+        for (const char ch : text) {
+            if (ch == ' ') {
+                continue;
+            }
+            lettersPast_ += position >= keystreamPositions_ && IsLetter(ch) ? 1U : 0U;
+            ++position;
+        }
+    }
+    while (counts.nonLetters > 0 && !bytes.empty()) {
+        const Utf8Character ch = FirstCharacter(bytes);
+        const std::string_view character = bytes.substr(0, ch.size);
+        bytes.remove_prefix(ch.size);
+        const bool stranger = !ch.codePoint || *ch.codePoint >= 0x80 ||
+                              (!IsLetter(character[0]) && character[0] != ' ');
+        if (stranger && seen_.emplace(character).second) {
+            ++strangers_.count;
+            if (strangers_.shown.size() < kNamesShown) {
+                strangers_.shown.push_back(Quoted(character));
+            }
+        }
+    }
+}
 
 // Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text.
 Strangers FindStrangers(std::string_view bytes) {
@@ -103,21 +119,30 @@ KeyCheck CheckKey(const TextCounts& counts, bool moreLines) {
 
 std::optional<std::string> LineWarning(Direction direction, std::size_t lineNumber,
                                        const Line& line, std::size_t keystreamPositions) {
-    const TextCounts& counts = line.counts;
+    LineTally tally(keystreamPositions);
+    tally.Add(line.bytes, line.Text());
+    return LineWarning(direction, lineNumber, tally);
+}
+
+std::optional<std::string> LineWarning(Direction direction, std::size_t lineNumber,
+                                       const LineTally& tally) {
+    const TextCounts& counts = tally.Counts();
+    const std::size_t keystream = tally.KeystreamPositions();
     const std::size_t padded =
         direction == Direction::Encrypt ? PaddedMessageLength(counts.positions) : counts.positions;
     std::vector<std::string> parts;
     if (counts.nonLetters > 0) {
-        const Strangers strangers = FindStrangers(line.bytes);
+        const Strangers& strangers = tally.StrangersSeen();
         parts.push_back(NamedStrangers(strangers) + (strangers.count == 1
                                                          ? " is not a letter and gives nothing"
                                                          : " are not letters and give nothing"));
     }
-    if (padded > keystreamPositions) {
-        const std::size_t left =
-            LettersLeftOut(line.Text(), counts.positions, padded, keystreamPositions);
+    if (padded > keystream) {
+        // The line's own letters past the keystream's end, and the "X" padding it does not cover.
+        const std::size_t left = tally.LettersPastKeystream() + padded -
+                                 std::max(counts.positions, std::min(keystream, padded));
         if (left > 0) {
-            parts.push_back("the keystream covers " + std::to_string(keystreamPositions) + " of " +
+            parts.push_back("the keystream covers " + std::to_string(keystream) + " of " +
                             std::to_string(padded) + " positions, so " +
                             Counted(left, "letter is", "letters are") + " left out");
         }

@@ -174,11 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "IGOMQ\n",
                     ""},
         HostileCase{"LimitNamedInBytes",
-                    {"encrypt", "--key-file", "@zkey", "--max-line=1536"},
-                    "hi\n" + std::string(2000, 'a') + "\n",
+                    {"encrypt", "--key-file", "@zkey", "--max-line=1536", "--check", "@mine"},
+                    "hello\n" + std::string(2000, 'a') + "\n",
                     {},
                     1,
-                    "HIXXX\n",
+                    "line 1: agrees\n",
                     "drenvik-cli: line 2 of standard input is longer than 1536 bytes\n"},
         // "AB" pads to "ABAB": of "ABCXX" the last "X" has no keystream letter.
         HostileCase{"ShortKeystreamCoversPartOfThePadding",
@@ -347,6 +347,51 @@ TEST_P(StalledSignalTest, ArrivingInsideABlockedWriteLeavesWholeLines) {
         lines += line;
     }
     EXPECT_TRUE(written.starts_with(lines)) << "the whole lines are not the ciphertext";
+}
+
+// A line far longer than the piece the program holds goes out as it is made; stalled inside it,
+// the program still ends only after the line's last byte and its "\n", and before the next line.
+TEST_P(StalledSignalTest, ArrivingInsideAStreamedLineTakesEffectAtItsEnd) {
+    constexpr std::size_t kLine = std::size_t{3} << 20;
+    Write("streamkey", std::string(kLine, 'Z') + "\n");
+    std::string input;
+    for (int i = 0; i < 3; ++i) {
+        input += std::string(kLine, 'b') + "\n";
+    }
+    Write("streamin", input);
+
+    std::array<int, 2> out{};
+    ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
+    const int pipeSize = fcntl(out[0], F_GETPIPE_SZ);
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t pid = drenvik::clitest::StartProgram(
+        Resolved({"encrypt", "--key-file", "@streamkey", "@streamin"}), null, out[1], null);
+    close(out[1]);
+    close(null);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(Eventually([&] {
+        int queued = 0;
+        return ioctl(out[0], FIONREAD, &queued) == 0 && queued == pipeSize && Sleeping(pid);
+    })) << "the program never blocked on its output";
+    kill(pid, GetParam().signal);
+
+    std::string written;
+    std::array<char, 65536> buffer{};
+    for (ssize_t n = 0; (n = read(out[0], buffer.data(), buffer.size())) != 0;) {
+        if (n < 0 && errno != EINTR) {
+            break;
+        }
+        written.append(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    }
+    close(out[0]);
+    EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 128 + GetParam().signal);
+    std::string expected;
+    for (std::size_t i = 0; i < kLine / 5; ++i) {
+        expected += i == 0 ? "BBBBB" : " BBBBB";
+    }
+    expected += " BBBXX\n"; // 3 Mi letters end in three and two of padding
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected) << "not the first line alone, whole";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StalledSignalTest,

@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "drenvik-cli: the key is empty",
                   false},
         ErrorCase{"FirstLineOverLimit",
-                  {"encrypt", "--key-file", "@abcd", "--max-line=4"},
+                  {"encrypt", "--key-file", "@abcd", "--max-line=4", "--show-work"},
                   1,
                   "drenvik-cli: line 1 of standard input is longer than 4 bytes",
                   false},
@@ -422,7 +422,8 @@ INSTANTIATE_TEST_SUITE_P(
     Devices, ProgramErrorsTest,
     testing::Values(
         ErrorCase{"LineOverLimitInFileNamedWithNewlineAndEscape",
-                  {"encrypt", "--key-file", "@abcd", "--max-line", "4", "@odd\nname\x1B]0;x\a"},
+                  {"encrypt", "--key-file", "@abcd", "--max-line", "4", "--show-work",
+                   "@odd\nname\x1B]0;x\a"},
                   1,
                   "drenvik-cli: line 1 of '@odd\\nname\\x1B]0;x\\a' is longer than 4 bytes",
                   false},
@@ -432,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "drenvik-cli: line 1 of key file '/dev/zero' is longer than 1 KiB",
                   false},
         ErrorCase{"EndlessInputOverDefaultLimit",
-                  {"encrypt", "--key-file", "@zkey", "/dev/zero"},
+                  {"encrypt", "--key-file", "@zkey", "--show-work", "/dev/zero"},
                   1,
                   "drenvik-cli: line 1 of '/dev/zero' is longer than 256 MiB",
                   false},
@@ -575,6 +576,7 @@ protected:
             accents += "\xC3\xA9";
         }
         Write("accents", "hello\n" + accents + "\nworld\n");
+        Write("igopt", "IGOPT\n");
     }
 };
 
@@ -595,23 +597,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramEarlyEndTest,
     testing::Values(
         EarlyEndCase{"LineOverLimit",
-                     {"encrypt", "--key-file", "@abcd", "--max-line=4"},
-                     "hi\nhello\nyo\n",
+                     {"encrypt", "--key-file", "@abcde", "--max-line=5", "--check", "@igopt"},
+                     "hello\nworlds\nyo\n",
                      0,
-                     "IKABY\n",
-                     "drenvik-cli: line 2 of standard input is longer than 4 bytes\n"},
+                     "line 1: agrees\n",
+                     "drenvik-cli: line 2 of standard input is longer than 5 bytes\n"},
         EarlyEndCase{"OutOfMemoryReadingInput",
-                     {"encrypt", "--key-file", "@zkey", "@sparse"},
+                     {"encrypt", "--key-file", "@zkey", "--check", "@message", "@sparse"},
                      "",
                      64,
-                     "HELLO\n",
+                     "line 1: agrees\n",
                      "drenvik-cli: out of memory while reading line 2 of '@sparse'\n"},
         EarlyEndCase{"OutOfMemoryReadingStandardInput",
-                     {"encrypt", "--key-file", "@zkey"},
+                     {"encrypt", "--key-file", "@zkey", "--check", "@message"},
                      // NOLINTNEXTLINE(bugprone-string-constructor): past the memory limit
                      "hello\n" + std::string(100'000'000, 'a') + "\nworld\n",
                      64,
-                     "HELLO\n",
+                     "line 1: agrees\n",
                      "drenvik-cli: out of memory while reading line 2 of standard input\n"},
         EarlyEndCase{"OutOfMemoryReadingKey",
                      {"encrypt", "--key-file", "/dev/zero"},
@@ -620,12 +622,31 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "drenvik-cli: out of memory while reading line 1 of key file '/dev/zero'\n"},
         EarlyEndCase{"OutOfMemoryHandlingLine",
-                     {"encrypt", "--quiet", "--key-file", "@abcde", "@accents"},
+                     {"encrypt", "--quiet", "--key-file", "@abcde", "--show-work", "@accents"},
                      "",
                      32,
-                     "IGOPT\n",
+                     "message   H  E  L  L  O\n"
+                     "          8  5 12 12 15\n"
+                     "key       A  B  C  D  E\n"
+                     "          1  2  3  4  5\n"
+                     "result    I  G  O  P  T\n"
+                     "          9  7 15 16 20\n",
                      "drenvik-cli: out of memory while handling line 2 of '@accents'\n"}),
     [](const testing::TestParamInfo<EarlyEndCase>& row) { return row.param.name; });
+
+// The plain results hold a piece of a line at a time: a line longer than the limit and than the
+// memory allowed goes through, and its warning still names what it holds.
+TEST_F(ProgramEarlyEndTest, StreamsALineLongerThanTheLimitAndTheMemory) {
+    if (DRENVIK_ADDRESS_SANITIZER) {
+        GTEST_SKIP() << "AddressSanitizer cannot run under a limit on address space";
+    }
+    const Outcome outcome = Run({"encrypt", "--key-file", "@zkey", "--max-line=1K", "@sparse"}, "",
+                                {.addressSpace = rlim_t{64} << 20});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, "HELLO\n\nWORLD\n");
+    EXPECT_EQ(outcome.err,
+              "drenvik-cli: warning: line 2: '\\x00' is not a letter and gives nothing\n");
+}
 #endif
 
 TEST_F(ProgramTest, HelpAndVersionGoToStandardOutput) {

@@ -1,0 +1,45 @@
+// An input line through the cipher a piece at a time, as it is read, so that a long line costs a
+// piece's memory and not the line's.
+#pragma once
+
+#include "arguments.h"
+#include "drenvik/cipher.h"
+#include "reports.h"
+#include "text.h"
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace drenvik::cli {
+
+// The pieces' results run together are what EncryptText (or DecryptText) gives for the whole
+// line's Text, and the tally is the whole line's, however the line was cut.
+class LineStream {
+public:
+    // `keystream` is the key's, prepared and padded (Key::keystream); it must outlive this.
+    LineStream(Direction direction, std::string_view keystream, std::size_t keystreamPositions,
+               bool counted);
+
+    // The result of the next piece of the line's bytes, valid until the next call; with `last`
+    // the line ends and the result holds its padding too. The next call starts the next line.
+    std::string_view Next(std::string_view piece, bool last);
+    // Of the line so far, when counted; whole after its last piece.
+    [[nodiscard]] const LineTally& Tally() const { return tally_; }
+
+private:
+    Direction direction_;
+    std::string_view keystream_;
+    std::size_t keystreamPositions_;
+    bool counted_;
+    bool starting_ = true;
+    Utf8Pieces decoder_;
+    LineTally tally_;
+    StreamPosition at_;
+    // Written by the core without being filled first: a long line's pieces come one after the
+    // other through the same memory.
+    std::unique_ptr<char[]> out_;
+    std::size_t room_ = 0;
+};
+
+} // namespace drenvik::cli
