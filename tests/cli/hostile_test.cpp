@@ -29,7 +29,6 @@ using namespace std::string_literals;
 using drenvik::clitest::Launch;
 using drenvik::clitest::Outcome;
 #ifndef _WIN32
-using drenvik::clitest::ExitCode;
 using drenvik::clitest::Terminal;
 #endif
 
