@@ -97,18 +97,18 @@ protected:
     }
 };
 
-void ExpectSame(const Streamed& streamed, const Streamed& whole, const std::string& how) {
-    EXPECT_EQ(streamed.result, whole.result) << how;
-    EXPECT_EQ(streamed.text, whole.text) << how;
-    EXPECT_EQ(streamed.warning, whole.warning) << how;
+void ExpectSame(const Streamed& streamed, const Streamed& whole, const char* how,
+                std::size_t size) {
+    EXPECT_EQ(streamed.result, whole.result) << how << size;
+    EXPECT_EQ(streamed.text, whole.text) << how << size;
+    EXPECT_EQ(streamed.warning, whole.warning) << how << size;
 }
 
 TEST_P(LineStreamTest, GivesTheWholeLineResultForEveryPieceSize) {
     const Streamed whole = Whole();
     const Key key = TheKey();
     for (std::size_t step = 1; step <= kLargestPiece; ++step) {
-        ExpectSame(Stream(Way(), key, Pieces(Line(), step)), whole,
-                   "pieces of " + std::to_string(step));
+        ExpectSame(Stream(Way(), key, Pieces(Line(), step)), whole, "pieces of ", step);
     }
 }
 
@@ -116,8 +116,7 @@ TEST_P(LineStreamTest, GivesTheWholeLineResultWhereverTheLineIsCut) {
     const Streamed whole = Whole();
     const Key key = TheKey();
     for (std::size_t cut = 0; cut <= Line().size(); ++cut) {
-        ExpectSame(Stream(Way(), key, CutOnceAt(Line(), cut)), whole,
-                   "cut at " + std::to_string(cut));
+        ExpectSame(Stream(Way(), key, CutOnceAt(Line(), cut)), whole, "cut at ", cut);
     }
 }
 
