@@ -35,6 +35,27 @@ std::size_t CutCharacter(std::string_view bytes) {
     return bytes.size();
 }
 
+char Upper(char ch) {
+    return static_cast<char>(ch - (static_cast<unsigned char>(ch - 'a') < 26 ? 0x20 : 0));
+}
+
+// The bytes before the first one outside ASCII.
+std::size_t AsciiPrefix(std::string_view bytes) {
+    return static_cast<std::size_t>(
+        std::find_if(bytes.begin(), bytes.end(),
+                     [](char ch) { return (static_cast<unsigned char>(ch) & 0x80U) != 0; }) -
+        bytes.begin());
+}
+
+// ASCII as the keystream has it: in upper case, without its spaces.
+void AppendAsKeystream(std::string& out, std::string_view ascii) {
+    for (const char ch : ascii) {
+        if (ch != ' ') {
+            out += Upper(ch);
+        }
+    }
+}
+
 } // namespace
 
 // Table 3-7 of the Unicode Standard: the lead byte fixes the length and the range of the second
@@ -190,7 +211,9 @@ Key DecodeKey(std::string_view bytes, bool withKeystream) {
     if (withKeystream) {
         key.keystream = PadKeystream(PrepareText(key.text));
         if (!key.counts.ascii) {
-            key.bytes = std::string(bytes);
+            const std::size_t first = AsciiPrefix(bytes);
+            AppendAsKeystream(key.bytes, bytes.substr(0, first));
+            key.bytes += bytes.substr(first);
         }
     }
     return key;
@@ -198,6 +221,7 @@ Key DecodeKey(std::string_view bytes, bool withKeystream) {
 
 void KeyPieces::Reserve(std::size_t bytes) {
     // Only a guess from the file's size: too little is grown, and room refused is no failure.
+    expected_ = bytes;
     try {
         key_.keystream.reserve(bytes + kGroupSize - 1);
     } catch (const std::bad_alloc&) {
@@ -208,10 +232,24 @@ void KeyPieces::Reserve(std::size_t bytes) {
 // PrepareText's result appended in place: the key may be as long as memory allows, so it is
 // neither built in a second string nor a character at a time.
 void KeyPieces::Add(std::string_view piece, bool last) {
-    if (keepBytes_) {
+    const std::string_view text = decoder_.Next(piece, last).text;
+    // The decoder hands an ASCII piece back as it came, so this asks nothing of the bytes.
+    const bool ascii = text.data() == piece.data() && text.size() == piece.size();
+    if (keepBytes_ && !keeping_ && !ascii) {
+        keeping_ = true;
+        try {
+            key_.bytes.reserve(std::max(expected_, key_.keystream.size() + piece.size()));
+        } catch (const std::bad_alloc&) {
+            // Only room asked for ahead; the appends below ask again.
+        }
+        key_.bytes = key_.keystream;
+        const std::size_t first = AsciiPrefix(piece);
+        AppendAsKeystream(key_.bytes, piece.substr(0, first));
+        piece.remove_prefix(first);
+    }
+    if (keeping_) {
         key_.bytes += piece;
     }
-    const std::string_view text = decoder_.Next(piece, last).text;
     const TextCounts counts = CountText(text);
     key_.counts.positions += counts.positions;
     key_.counts.nonLetters += counts.nonLetters;
@@ -220,16 +258,13 @@ void KeyPieces::Add(std::string_view piece, bool last) {
     const std::size_t at = keystream.size();
     keystream.resize(at + text.size());
     char* out = keystream.data() + at;
-    const auto upper = [](char ch) {
-        return static_cast<char>(ch - (static_cast<unsigned char>(ch - 'a') < 26 ? 0x20 : 0));
-    };
     if (counts.positions == text.size()) {
-        std::transform(text.begin(), text.end(), out, upper);
+        std::transform(text.begin(), text.end(), out, Upper);
         return;
     }
     std::size_t n = 0;
     for (const char ch : text) {
-        out[n] = upper(ch);
+        out[n] = Upper(ch);
         n += ch != ' ' ? 1 : 0;
     }
     keystream.resize(at + n);

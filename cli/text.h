@@ -74,7 +74,10 @@ struct Key {
     TextCounts counts;
     // Prepared and padded; only made for the modes that work position by position.
     std::string keystream;
-    // As read, for worksheets to show characters outside ASCII as typed; kept only then.
+    // For worksheets to show characters outside ASCII as typed; kept only then. As read from the
+    // first byte outside ASCII on; the ASCII before it as its keystream characters, which take the
+    // same positions and are shown from the keystream anyway, so that a long key whose first such
+    // character comes late, or never, is not held twice.
     std::string bytes;
 };
 Key DecodeKey(std::string_view bytes, bool withKeystream);
@@ -83,7 +86,7 @@ Key DecodeKey(std::string_view bytes, bool withKeystream);
 // them, without ever holding its Text whole: a long key then costs once its size.
 class KeyPieces {
 public:
-    // With keepBytes, the key as read is kept too when it is not ASCII, as DecodeKey keeps it.
+    // With keepBytes, the bytes are kept too when the key is not ASCII, as DecodeKey keeps them.
     explicit KeyPieces(bool keepBytes) : keepBytes_(keepBytes) {}
     // Room for a key of about this many bytes, so that a long one is not copied as it grows.
     void Reserve(std::size_t bytes);
@@ -93,6 +96,8 @@ public:
 
 private:
     bool keepBytes_;
+    bool keeping_ = false;
+    std::size_t expected_ = 0;
     Utf8Pieces decoder_;
     Key key_;
 };

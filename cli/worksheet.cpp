@@ -152,9 +152,9 @@ public:
         columns_ += piece.size();
         return at;
     }
-    std::string Line() {
-        text_.erase(text_.find_last_not_of(' ') + 1);
-        return text_ + "\n";
+    // The row as a line, its trailing spaces left out, after what `out` holds.
+    void AppendLineTo(std::string& out) const {
+        out.append(text_, 0, text_.find_last_not_of(' ') + 1).append(1, '\n');
     }
 
 private:
@@ -176,8 +176,9 @@ std::size_t CellEnd(const Layout& layout, std::size_t first, std::size_t k) {
 
 // A value row: the values right-aligned in their cells, or, where no position has one, a "." in
 // each cell, so that no row of a block is empty.
-std::string Values(const Layout& layout, std::size_t first, std::size_t count,
-                   const std::function<std::optional<int>(std::size_t)>& value) {
+template <typename Value>
+void AppendValues(const Layout& layout, std::size_t first, std::size_t count, const Value& value,
+                  std::string& out) {
     Row row("", layout.labelWidth);
     bool any = false;
     for (std::size_t k = first; k < first + count; ++k) {
@@ -187,14 +188,11 @@ std::string Values(const Layout& layout, std::size_t first, std::size_t count,
             any = true;
         }
     }
-    if (!any) {
-        Row dots("", layout.labelWidth);
-        for (std::size_t k = first; k < std::max(first + count, first + 1); ++k) {
-            dots.Put(CellEnd(layout, first, k), ".");
-        }
-        return dots.Line();
+    // Nothing was put, so the row is still as new.
+    for (std::size_t k = first; !any && k < std::max(first + count, first + 1); ++k) {
+        row.Put(CellEnd(layout, first, k), ".");
     }
-    return row.Line();
+    row.AppendLineTo(out);
 }
 
 // Where the worksheet is: positions and right letters before the part being written, and the
@@ -211,7 +209,11 @@ struct Cursor {
 std::string Part(const Worksheet& sheet, const Layout& layout, std::size_t first, std::size_t count,
                  Cursor& cursor, const HandRow* hand) {
     const bool encrypts = layout.direction == Direction::Encrypt;
+    // Rows about as wide as their cells, so that the part is made in one piece of memory.
+    const std::size_t rows = hand != nullptr ? 8 : 6;
     std::string part;
+    part.reserve(rows * (layout.labelWidth + (count + 1) * kColumn +
+                         (count / kGroupSize + 1) * kGroupGap + 1));
 
     Row text(encrypts ? "message" : "cipher", layout.labelWidth);
     Row key("key", layout.labelWidth);
@@ -268,16 +270,23 @@ std::string Part(const Worksheet& sheet, const Layout& layout, std::size_t first
     }
     cursor.letter = letter;
 
-    part += text.Line();
-    part += Values(layout, first, count, [&](std::size_t k) { return sheet.At(k).textValue; });
-    part += key.Line();
-    part += Values(layout, first, count, [&](std::size_t k) { return sheet.At(k).keyValue; });
-    part += result.Line();
-    part += Values(layout, first, count, [&](std::size_t k) { return sheet.At(k).resultValue; });
+    text.AppendLineTo(part);
+    AppendValues(
+        layout, first, count, [&](std::size_t k) { return sheet.At(k).textValue; }, part);
+    key.AppendLineTo(part);
+    AppendValues(
+        layout, first, count, [&](std::size_t k) { return sheet.At(k).keyValue; }, part);
+    result.AppendLineTo(part);
+    AppendValues(
+        layout, first, count, [&](std::size_t k) { return sheet.At(k).resultValue; }, part);
     if (hand != nullptr) {
-        part += wrote.Line();
-        part += marked ? marks.Line()
-                       : Values(layout, first, count, [](std::size_t) { return std::nullopt; });
+        wrote.AppendLineTo(part);
+        if (marked) {
+            marks.AppendLineTo(part);
+        } else {
+            AppendValues(
+                layout, first, count, [](std::size_t) { return std::optional<int>(); }, part);
+        }
     }
     return part;
 }
