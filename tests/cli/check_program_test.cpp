@@ -268,6 +268,24 @@ TEST_F(CheckProgramTest, ShowWorkGivesOneBlockPerLineAtEightyColumnsIntoAFile) {
                                drenvik::clitest::kAlphabetUnderZ);
 }
 
+// Only the key's bytes from its first one outside ASCII on are kept for the sheet; the letters
+// and the space before it must still take their places.
+TEST_F(CheckProgramTest, ShowWorkShowsAKeyWithLowerCaseAndASpaceBeforeAnAccent) {
+    Write("accented", "qw ert\xC3\xA9yuiop\n");
+    const Outcome outcome =
+        Run({"encrypt", "--key-file", "@accented", "--show-work"}, "attack at dawn\n");
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(
+        outcome.err,
+        "drenvik-cli: warning: 1 of the key's 11 positions is not a letter and gives nothing\n");
+    EXPECT_EQ(outcome.out, "message   A  T  T  A  C    K  A  T  D  A    W  N  X  X  X\n"
+                           "          1 20 20  1  3   11  1 20  4  1   23 14 24 24 24\n"
+                           "key       Q  W  E  R  T    \xC3\xA9  Y  U  I  O    P  Q  W  E  R\n"
+                           "         17 23  5 18 20      25 21  9 15   16 17 23  5 18\n"
+                           "result    R  Q  Y  S  W    -  Z  O  M  P    M  E  U  C  P\n"
+                           "         18 17 25 19 23      26 15 13 16   13  5 21  3 16\n");
+}
+
 #ifndef _WIN32
 struct TerminalCase {
     const char* name;
