@@ -103,7 +103,7 @@ void WriteLetters(const std::filesystem::path& path, std::size_t size, std::uint
 
 // Lines of a few lowercase words, as typed messages are, to about `size` bytes in all.
 void WriteShortLines(const std::filesystem::path& path, std::size_t size, std::uint32_t seed) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(path.c_str(), "wbe");
     if (file == nullptr) {
         std::perror(path.c_str());
         std::exit(1);
