@@ -201,21 +201,29 @@ inline hn::Mask<D> AreLetters(D d, V letters) {
 
 // Every position is taken for letters at first, its largest offset kept aside, and only if one
 // was none are the positions combined again with 0 for those and the letters moved together.
-// Nearly every text of letters takes the first loop only, which does the least per lane.
+// Nearly every text of letters takes the first loop only, which does the least per lane; a text
+// whose first vector already holds a non-letter, as typed text mostly does, skips it.
 template <class Combine>
 std::size_t CombineLanes(const char* text, const char* key, std::size_t count, char* out) {
     const D d;
     const std::size_t lanes = hn::Lanes(d);
     std::uint8_t* letters = AsBytes(out);
-    V largest = hn::Zero(d);
-    std::size_t whole = 0;
-    for (; whole + lanes <= count; whole += lanes) {
-        const V a = Offsets(d, hn::LoadU(d, AsBytes(text) + whole));
-        const V b = Offsets(d, hn::LoadU(d, AsBytes(key) + whole));
-        largest = hn::Max(largest, hn::Max(a, b));
-        hn::StoreU(hn::Add(Combine()(d, a, b), hn::Set(d, 'A')), d, letters + whole);
+    const std::size_t whole = count / lanes * lanes;
+    const auto largest = [&](std::size_t j) {
+        return hn::Max(Offsets(d, hn::LoadU(d, AsBytes(text) + j)),
+                       Offsets(d, hn::LoadU(d, AsBytes(key) + j)));
+    };
+    bool allLetters = whole == 0 || hn::AllTrue(d, hn::Lt(largest(0), hn::Set(d, 26)));
+    if (allLetters) {
+        V most = hn::Zero(d);
+        for (std::size_t j = 0; j < whole; j += lanes) {
+            const V a = Offsets(d, hn::LoadU(d, AsBytes(text) + j));
+            const V b = Offsets(d, hn::LoadU(d, AsBytes(key) + j));
+            most = hn::Max(most, hn::Max(a, b));
+            hn::StoreU(hn::Add(Combine()(d, a, b), hn::Set(d, 'A')), d, letters + j);
+        }
+        allLetters = hn::AllTrue(d, hn::Lt(most, hn::Set(d, 26)));
     }
-    bool allLetters = hn::AllTrue(d, hn::Lt(largest, hn::Set(d, 26)));
     if (!allLetters) {
         for (std::size_t j = 0; j < whole; j += lanes) {
             hn::StoreU(LettersOrZero<Combine>(d, hn::LoadU(d, AsBytes(text) + j),
