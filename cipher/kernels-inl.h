@@ -3,15 +3,18 @@
 // own idiom), and each inclusion lands in that set's namespace.
 //
 // Each step of the named functions, and the kernel that does it here:
-//   PrepareText, capitals:      Values (the case bit cleared) inside EncryptLanes/DecryptLanes
+//   PrepareText, capitals:      Offsets (the case bit cleared)
 //   PrepareText, spaces out:    CopyWithoutSpaces, for a window of text that has any
 //   PadMessage, PadKeystream:   no kernel; fast.cpp gathers the few padding positions
-//   LetterValue of both texts:  Values, then AreLetterValues (1..26, or no letter)
-//   CombineEncrypt/Decrypt:     EncryptLanes/DecryptLanes, compares and subtractions per lane
-//   ValueLetter:                + 64 in the same lanes; 0 marks a position that yields nothing
+//   LetterValue of both texts:  Offsets, the value less one (0..25, or no letter)
+//   CombineEncrypt/Decrypt:     EncryptLanes/DecryptLanes, an addition or subtraction and a
+//                               minimum per lane
+//   ValueLetter:                + 'A' in the same lanes; LettersOrZero gives 0 for a position
+//                               that yields nothing
 //   dropping empty positions:   CombineLanes, through KeepLanes (a compress)
-//   GroupInFives:               GroupInFivesBulk, one byte shuffle per 16 bytes of output, for
-//                               runs of eight whole groups; fast.cpp writes the groups at the ends
+//   GroupInFives:               GroupInFivesBulk, one byte shuffle per 16 bytes of output (and on
+//                               wider vectors one shuffle of 4-byte lanes per vector), for runs of
+//                               eight whole groups; fast.cpp writes the groups at the ends
 #ifndef DRENVIK_KERNEL_TABLES
 #define DRENVIK_KERNEL_TABLES
 
@@ -45,6 +48,47 @@ inline constexpr GroupShuffle kGroupShuffle = [] {
             shuffle.index[piece][i] =
                 space ? 0x80 : static_cast<std::uint8_t>(GroupedLetter(o) - shuffle.from[piece]);
             shuffle.spaces[piece][i] = space ? ' ' : 0;
+        }
+    }
+    return shuffle;
+}();
+
+// The same for vectors of `bytes` > 16: three vectors of groups from 2.5 vectors of letters.
+// Each vector of output takes its letters from one vector of them loaded at `from`; its 16-byte
+// blocks each need 16 of those bytes, which `dwords` moves into the block (a shuffle of 4-byte
+// lanes across blocks), and `index` then places as above.
+template <std::size_t bytes>
+struct WideGroupShuffle {
+    std::array<std::size_t, 3> from;
+    std::array<std::array<std::int32_t, bytes / 4>, 3> dwords;
+    std::array<std::array<std::uint8_t, bytes>, 3> index;
+    std::array<std::array<std::uint8_t, bytes>, 3> spaces;
+};
+
+template <std::size_t bytes>
+inline constexpr WideGroupShuffle<bytes> kWideGroupShuffle = [] {
+    WideGroupShuffle<bytes> shuffle{};
+    for (std::size_t vector = 0; vector < 3; ++vector) {
+        const std::size_t first = vector * bytes;
+        const std::size_t from = GroupedLetter(first % (kBlock + 1) == 0 ? first + 1 : first);
+        shuffle.from[vector] = from;
+        for (std::size_t block = 0; block < bytes / 16; ++block) {
+            const std::size_t o = first + block * 16;
+            const std::size_t lowest = GroupedLetter(o % (kBlock + 1) == 0 ? o + 1 : o) - from;
+            const std::size_t dword = std::min(lowest / 4, bytes / 4 - 4);
+            for (std::size_t i = 0; i < 4; ++i) {
+                shuffle.dwords[vector][block * 4 + i] = static_cast<std::int32_t>(dword + i);
+            }
+            for (std::size_t i = 0; i < 16; ++i) {
+                const bool space = (o + i) % (kBlock + 1) == 0;
+                const std::size_t at = space ? 0 : GroupedLetter(o + i) - from - dword * 4;
+                if (at >= 16) {
+                    throw "a block's letters do not fit in the four lanes moved into it";
+                }
+                shuffle.index[vector][block * 16 + i] =
+                    space ? 0x80 : static_cast<std::uint8_t>(at);
+                shuffle.spaces[vector][block * 16 + i] = space ? ' ' : 0;
+            }
         }
     }
     return shuffle;
@@ -96,38 +140,37 @@ inline std::uint8_t* AsBytes(char* p) {
     return reinterpret_cast<std::uint8_t*>(p);
 }
 
-// Every letter, either case, lands on its value 1..26 (the case bit cleared, then - 64); every
-// other byte lands outside 1..26.
-inline V Values(D d, V bytes) {
-    return hn::Sub(hn::And(bytes, hn::Set(d, 0xDF)), hn::Set(d, 64));
+// Every letter, either case, lands on its value less one, 0..25 (the case bit cleared, then
+// - 'A'); every other byte lands on 26 or more.
+inline V Offsets(D d, V bytes) {
+    return hn::Sub(hn::And(bytes, hn::Set(d, 0xDF)), hn::Set(d, 'A'));
 }
 
-inline hn::Mask<D> AreLetterValues(D d, V values) {
-    return hn::Lt(hn::Sub(values, hn::Set(d, 1)), hn::Set(d, 26));
-}
-
-// CombineEncrypt and CombineDecrypt on each lane, giving the letter, or 0 where the text or the
-// keystream byte is no letter.
+// CombineEncrypt and CombineDecrypt on each lane of two letters' offsets, giving the letter's:
+// values add (or subtract) as their offsets do, plus one (or less one); of that and the same 26
+// further on, the smaller is the one in 0..25 (the other is 26 or more, or wrapped past 255).
 struct EncryptLanes {
-    V operator()(D d, V text, V key) const {
-        const V a = Values(d, text);
-        const V b = Values(d, key);
-        const V sum = hn::Add(a, b);
-        const V c = hn::IfThenElse(hn::Gt(sum, hn::Set(d, 26)), hn::Sub(sum, hn::Set(d, 26)), sum);
-        return hn::IfThenElseZero(hn::And(AreLetterValues(d, a), AreLetterValues(d, b)),
-                                  hn::Add(c, hn::Set(d, 64)));
+    V operator()(D d, V a, V b) const {
+        const V sum = hn::Add(hn::Add(a, b), hn::Set(d, 1));
+        return hn::Min(sum, hn::Sub(sum, hn::Set(d, 26)));
     }
 };
 
 struct DecryptLanes {
-    V operator()(D d, V text, V key) const {
-        const V a = Values(d, text);
-        const V b = Values(d, key);
-        const V lifted = hn::IfThenElse(hn::Gt(a, b), a, hn::Add(a, hn::Set(d, 26)));
-        return hn::IfThenElseZero(hn::And(AreLetterValues(d, a), AreLetterValues(d, b)),
-                                  hn::Add(hn::Sub(lifted, b), hn::Set(d, 64)));
+    V operator()(D d, V a, V b) const {
+        const V difference = hn::Sub(hn::Sub(a, b), hn::Set(d, 1));
+        return hn::Min(difference, hn::Add(difference, hn::Set(d, 26)));
     }
 };
+
+// The letter a lane of text and keystream bytes gives, or 0 where either is no letter.
+template <class Combine>
+V LettersOrZero(D d, V text, V key) {
+    const V a = Offsets(d, text);
+    const V b = Offsets(d, key);
+    return hn::IfThenElseZero(hn::Lt(hn::Max(a, b), hn::Set(d, 26)),
+                              hn::Add(Combine()(d, a, b), hn::Set(d, 'A')));
+}
 
 // Stores the lanes of `v` where `keep` holds at `out`, in order, and returns how many. Writes up
 // to a whole vector.
@@ -156,29 +199,46 @@ inline hn::Mask<D> AreLetters(D d, V letters) {
     return hn::TestBit(letters, hn::Set(d, 0x40)); // every letter has it, 0 has not
 }
 
-// Every lane is kept at first, and only if one came out empty are the letters then moved
-// together.
+// Every position is taken for letters at first, its largest offset kept aside, and only if one
+// was none are the positions combined again with 0 for those and the letters moved together.
+// Nearly every text of letters takes the first loop only, which does the least per lane; a text
+// whose first vector already holds a non-letter, as typed text mostly does, skips it.
 template <class Combine>
 std::size_t CombineLanes(const char* text, const char* key, std::size_t count, char* out) {
     const D d;
     const std::size_t lanes = hn::Lanes(d);
     std::uint8_t* letters = AsBytes(out);
-    V common = hn::Set(d, 0xFF); // the bits every lane has
-    std::size_t j = 0;
-    for (; j + lanes <= count; j += lanes) {
-        const V v = Combine()(d, hn::LoadU(d, AsBytes(text) + j), hn::LoadU(d, AsBytes(key) + j));
-        hn::StoreU(v, d, letters + j);
-        common = hn::And(common, v);
+    const std::size_t whole = count / lanes * lanes;
+    const auto largest = [&](std::size_t j) {
+        return hn::Max(Offsets(d, hn::LoadU(d, AsBytes(text) + j)),
+                       Offsets(d, hn::LoadU(d, AsBytes(key) + j)));
+    };
+    bool allLetters = whole == 0 || hn::AllTrue(d, hn::Lt(largest(0), hn::Set(d, 26)));
+    if (allLetters) {
+        V most = hn::Zero(d);
+        for (std::size_t j = 0; j < whole; j += lanes) {
+            const V a = Offsets(d, hn::LoadU(d, AsBytes(text) + j));
+            const V b = Offsets(d, hn::LoadU(d, AsBytes(key) + j));
+            most = hn::Max(most, hn::Max(a, b));
+            hn::StoreU(hn::Add(Combine()(d, a, b), hn::Set(d, 'A')), d, letters + j);
+        }
+        allLetters = hn::AllTrue(d, hn::Lt(most, hn::Set(d, 26)));
     }
-    bool allLetters = hn::AllTrue(d, AreLetters(d, common));
-    if (j < count) { // the last few, from copies filled up with zeros, which yield nothing
+    if (!allLetters) {
+        for (std::size_t j = 0; j < whole; j += lanes) {
+            hn::StoreU(LettersOrZero<Combine>(d, hn::LoadU(d, AsBytes(text) + j),
+                                              hn::LoadU(d, AsBytes(key) + j)),
+                       d, letters + j);
+        }
+    }
+    if (whole < count) { // the last few, from copies filled up with zeros, which yield nothing
         std::uint8_t restText[kVectorRoom] = {};
         std::uint8_t restKey[kVectorRoom] = {};
-        std::copy_n(AsBytes(text) + j, count - j, restText);
-        std::copy_n(AsBytes(key) + j, count - j, restKey);
-        const V v = Combine()(d, hn::LoadU(d, restText), hn::LoadU(d, restKey));
-        hn::StoreU(v, d, letters + j);
-        allLetters = allLetters && hn::CountTrue(d, AreLetters(d, v)) == count - j;
+        std::copy_n(AsBytes(text) + whole, count - whole, restText);
+        std::copy_n(AsBytes(key) + whole, count - whole, restKey);
+        const V v = LettersOrZero<Combine>(d, hn::LoadU(d, restText), hn::LoadU(d, restKey));
+        hn::StoreU(v, d, letters + whole);
+        allLetters = allLetters && hn::CountTrue(d, AreLetters(d, v)) == count - whole;
     }
     if (allLetters) {
         return count;
@@ -224,6 +284,32 @@ inline std::size_t GroupInFivesBulk(const char* letters, std::size_t count, char
     (void)out;
     return 0;
 #else
+    std::size_t i = 0;
+    constexpr std::size_t kBytes = hn::MaxLanes(D());
+    if constexpr (kBytes > 16) { // one shuffle of 4-byte lanes more per vector, 16 bytes fewer
+        const D d;
+        const hn::Repartition<std::uint32_t, D> d32;
+        const auto& table = kWideGroupShuffle<kBytes>;
+        std::array<V, 3> index;
+        std::array<V, 3> spaces;
+        std::array<decltype(hn::SetTableIndices(d32, table.dwords[0].data())), 3> dwords;
+        for (std::size_t v = 0; v < 3; ++v) {
+            index[v] = hn::LoadU(d, table.index[v].data());
+            spaces[v] = hn::LoadU(d, table.spaces[v].data());
+            dwords[v] = hn::SetTableIndices(d32, table.dwords[v].data());
+        }
+        constexpr std::size_t kLetters = kBytes * kBlock / 2;
+        for (; i + kWideGroupShuffle<kBytes>.from[2] + kBytes <= count; i += kLetters) {
+            for (std::size_t v = 0; v < 3; ++v) {
+                const V from = hn::LoadU(d, AsBytes(letters) + i + table.from[v]);
+                const V moved =
+                    hn::BitCast(d, hn::TableLookupLanes(hn::BitCast(d32, from), dwords[v]));
+                hn::StoreU(hn::Or(hn::TableLookupBytesOr0(moved, index[v]), spaces[v]), d,
+                           AsBytes(out) + v * kBytes);
+            }
+            out += 3 * kBytes;
+        }
+    }
     const hn::Full128<std::uint8_t> d;
     std::array<hn::Vec<decltype(d)>, kPieces> index;
     std::array<hn::Vec<decltype(d)>, kPieces> spaces;
@@ -231,7 +317,6 @@ inline std::size_t GroupInFivesBulk(const char* letters, std::size_t count, char
         index[piece] = hn::LoadU(d, kGroupShuffle.index[piece].data());
         spaces[piece] = hn::LoadU(d, kGroupShuffle.spaces[piece].data());
     }
-    std::size_t i = 0;
     for (; i + kGroupedBytes <= count; i += kGroupedLetters) {
         for (std::size_t piece = 0; piece < kPieces; ++piece) {
             const auto from = hn::LoadU(d, AsBytes(letters) + i + kGroupShuffle.from[piece]);

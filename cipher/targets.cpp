@@ -17,8 +17,11 @@
 #include <vector>
 
 // Nothing here may call into Highway's shared library (the core does not link it). No kernel
-// uses half floats, so the AVX2 pass is compiled, and chosen, without F16C.
+// uses half floats, so the AVX2 pass is compiled, and chosen, without F16C. Highway's checks of
+// its arguments, on in unoptimised and sanitised builds, report through that library, so they
+// stay off; the tests hold the kernels to the stepwise functions instead.
 #define HWY_DISABLE_F16C
+#define HWY_IS_DEBUG_BUILD 0
 #if !defined(__x86_64__) && !defined(__i386__)
 #define HWY_COMPILE_ONLY_STATIC // no choice to make at run time
 #endif
