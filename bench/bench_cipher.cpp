@@ -23,6 +23,7 @@
 // one below that from memory it kept after the first free; so a 64 MB text would pay for the
 // kernel clearing 77 MB of pages on each call and a 16 MB text never would. The benchmark tells
 // malloc to keep what is freed, so that both sizes measure the same thing.
+#include "defaults.h"
 #include "drenvik/cipher.h"
 #include "table_cipher.h"
 
@@ -304,33 +305,12 @@ private:
     std::map<std::string, std::vector<double>> rates_;
 };
 
-// Unless told otherwise, each benchmark runs five times, interleaved at random with the others,
-// so that a slow spell of the machine does not fall on one benchmark only.
-std::vector<char*> WithDefaults(int argc, char** argv) {
-    static char repetitions[] = "--benchmark_repetitions=5";
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    const auto given = [&](std::string_view flag) {
-        return std::any_of(args.begin(), args.end(), [flag](const char* arg) {
-            return std::string_view(arg).find(flag) == 0;
-        });
-    };
-    if (!given("--benchmark_repetitions")) {
-        args.push_back(repetitions);
-    }
-    if (!given("--benchmark_enable_random_interleaving")) {
-        args.push_back(interleave);
-    }
-    args.push_back(nullptr);
-    return args;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
-    std::vector<char*> args = WithDefaults(argc, argv);
+    std::vector<char*> args = drenvik::bench::WithDefaults(argc, argv);
     argc = static_cast<int>(args.size() - 1);
     argv = args.data();
     benchmark::Initialize(&argc, argv);

@@ -80,14 +80,20 @@ Sample RunOnce(const std::vector<std::string>& args, const std::string& input) {
             Seconds(usage.ru_utime) + Seconds(usage.ru_stime), usage.ru_maxrss};
 }
 
-// A line of random capitals and "\n", written in pieces so this process stays small: a child's
-// peak memory counts its parent's at the moment it was started.
-void WriteLetters(const std::filesystem::path& path, std::size_t size, std::uint32_t seed) {
+// A file of the bench's, opened to be written from its start; the bench cannot go on without it.
+std::FILE* CreateOrExit(const std::filesystem::path& path) {
     std::FILE* file = std::fopen(path.c_str(), "wbe");
     if (file == nullptr) {
         std::perror(path.c_str());
         std::exit(1);
     }
+    return file;
+}
+
+// A line of random capitals and "\n", written in pieces so this process stays small: a child's
+// peak memory counts its parent's at the moment it was started.
+void WriteLetters(const std::filesystem::path& path, std::size_t size, std::uint32_t seed) {
+    std::FILE* file = CreateOrExit(path);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> letter(0, 25);
     std::string piece(1 << 16, 'A');
@@ -103,11 +109,7 @@ void WriteLetters(const std::filesystem::path& path, std::size_t size, std::uint
 
 // Lines of a few lowercase words, as typed messages are, to about `size` bytes in all.
 void WriteShortLines(const std::filesystem::path& path, std::size_t size, std::uint32_t seed) {
-    std::FILE* file = std::fopen(path.c_str(), "wbe");
-    if (file == nullptr) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
+    std::FILE* file = CreateOrExit(path);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> letter(0, 25);
     std::uniform_int_distribution<int> wordLength(2, 9);

@@ -4,6 +4,7 @@
 // added the other way, the padding left out at the end). The line that agrees is the reference,
 // measured in the same run:
 //   20 slips / none    <= 3.0
+#include "defaults.h"
 #include "drenvik/cipher.h"
 #include "drenvik/slips.h"
 #include "drenvik/worksheet.h"
@@ -177,22 +178,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    static char repetitions[] = "--benchmark_repetitions=5";
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    const auto given = [&args](std::string_view flag) {
-        return std::any_of(args.begin(), args.end(), [flag](const char* arg) {
-            return std::string_view(arg).find(flag) == 0;
-        });
-    };
-    if (!given("--benchmark_repetitions")) {
-        args.push_back(repetitions);
-    }
-    if (!given("--benchmark_enable_random_interleaving")) {
-        args.push_back(interleave);
-    }
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
+    std::vector<char*> args = drenvik::bench::WithDefaults(argc, argv);
+    int count = static_cast<int>(args.size() - 1);
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
         return 1;

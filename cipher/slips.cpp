@@ -765,4 +765,15 @@ std::string DescribeSlip(const Worksheet& sheet, const Slip& slip) {
     return {};
 }
 
+std::size_t CountLetterByLetter(std::string_view right, std::string_view hand) {
+    std::size_t slips =
+        right.size() > hand.size() ? right.size() - hand.size() : hand.size() - right.size();
+    for (std::size_t i = 0; i < std::min(right.size(), hand.size()); ++i) {
+        if (right[i] != hand[i]) {
+            ++slips;
+        }
+    }
+    return slips;
+}
+
 } // namespace drenvik

@@ -38,18 +38,6 @@ private:
     std::string lines_;
 };
 
-// Today's comparison, for a hand result too far from the right one to explain slip by slip.
-std::size_t CountLetterByLetter(std::string_view right, std::string_view wrote) {
-    std::size_t slips =
-        right.size() > wrote.size() ? right.size() - wrote.size() : wrote.size() - right.size();
-    for (std::size_t i = 0; i < std::min(right.size(), wrote.size()); ++i) {
-        if (right[i] != wrote[i]) {
-            ++slips;
-        }
-    }
-    return slips;
-}
-
 bool LetterByLetter(Direction direction, const Worksheet& sheet, std::string_view wrote,
                     Batches& out) {
     const bool encrypts = direction == Direction::Encrypt;

@@ -163,17 +163,6 @@ std::string Slipped(std::string hand, std::string_view bytes) {
     return hand;
 }
 
-std::size_t LetterByLetter(std::string_view right, std::string_view hand) {
-    std::size_t slips =
-        right.size() > hand.size() ? right.size() - hand.size() : hand.size() - right.size();
-    for (std::size_t i = 0; i < std::min(right.size(), hand.size()); ++i) {
-        if (right[i] != hand[i]) {
-            ++slips;
-        }
-    }
-    return slips;
-}
-
 // Whatever the slips found, they give the hand letters back, and never more of them than a
 // letter-by-letter comparison counts.
 void CheckSlips(std::string_view input) {
@@ -192,8 +181,8 @@ void CheckSlips(std::string_view input) {
         }
         Check(drenvik::ApplySlips(sheet, *slips) == hand, "slips do not give the hand back", text,
               key);
-        Check(slips->size() <= LetterByLetter(right, hand), "more slips than letter by letter",
-              text, key);
+        Check(slips->size() <= drenvik::CountLetterByLetter(right, hand),
+              "more slips than letter by letter", text, key);
         for (const drenvik::Slip& slip : *slips) {
             Check(!drenvik::DescribeSlip(sheet, slip).empty(), "a slip without words", text, key);
         }

@@ -185,17 +185,6 @@ TEST(PrepareHand, SetsAsideWhatIsNoLetter) {
 // Random lines with slips of every kind planted: whatever is found rebuilds the hand letters, is
 // never more than was planted nor more than a letter-by-letter comparison counts, and is found
 // whenever what was planted is within the limit.
-std::size_t LetterByLetter(std::string_view right, std::string_view hand) {
-    std::size_t slips =
-        right.size() > hand.size() ? right.size() - hand.size() : hand.size() - right.size();
-    for (std::size_t i = 0; i < std::min(right.size(), hand.size()); ++i) {
-        if (right[i] != hand[i]) {
-            ++slips;
-        }
-    }
-    return slips;
-}
-
 std::string Random(std::mt19937& rng, std::size_t length) {
     std::uniform_int_distribution<int> letter(0, 25);
     std::string text(length, 'A');
@@ -272,7 +261,7 @@ TEST(FindSlips, RebuildsTheHandInNoMoreSlipsThanPlanted) {
         if (slips) {
             ASSERT_EQ(ApplySlips(sheet, *slips), hand) << message << " " << key;
             ASSERT_LE(slips->size(), planted) << message << " " << key << " " << hand;
-            ASSERT_LE(slips->size(), LetterByLetter(sheet.Letters(), hand));
+            ASSERT_LE(slips->size(), CountLetterByLetter(sheet.Letters(), hand));
         }
     }
 }

@@ -242,6 +242,26 @@ bool Sleeping(pid_t pid) {
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
 }
 
+// Whether the process sleeps with `pipeSize` bytes waiting in the pipe it writes into: inside a
+// write that cannot go on until the pipe is read.
+bool BlockedOnFullPipe(pid_t pid, int readEnd, int pipeSize) {
+    int queued = 0;
+    return ioctl(readEnd, FIONREAD, &queued) == 0 && queued == pipeSize && Sleeping(pid);
+}
+
+// All that comes out of `fd` until its writers are gone.
+std::string ReadToEnd(int fd) {
+    std::string written;
+    std::array<char, 65536> buffer{};
+    for (ssize_t n = 0; (n = read(fd, buffer.data(), buffer.size())) != 0;) {
+        if (n < 0 && errno != EINTR) {
+            break;
+        }
+        written.append(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    }
+    return written;
+}
+
 // Whether `signal` is held back: blocked by the process and waiting, sent, until it is let in.
 bool Held(pid_t pid, int signal) {
     bool blocked = false;
@@ -318,22 +338,13 @@ TEST_P(StalledSignalTest, ArrivingInsideABlockedWriteLeavesWholeLines) {
     close(null);
     ASSERT_GT(pid, 0);
     // A full pipe and a sleeping writer: it is inside the write of its first line.
-    EXPECT_TRUE(Eventually([&] {
-        int queued = 0;
-        return ioctl(out[0], FIONREAD, &queued) == 0 && queued == pipeSize && Sleeping(pid);
-    })) << "the program never blocked on its output";
+    EXPECT_TRUE(Eventually([&] { return BlockedOnFullPipe(pid, out[0], pipeSize); }))
+        << "the program never blocked on its output";
     kill(pid, signal);
     EXPECT_TRUE(Eventually([&] { return Held(pid, signal) || Ended(pid); }))
         << "the signal was neither held nor acted on";
 
-    std::string written;
-    std::array<char, 65536> buffer{};
-    for (ssize_t n = 0; (n = read(out[0], buffer.data(), buffer.size())) != 0;) {
-        if (n < 0 && errno != EINTR) {
-            break;
-        }
-        written.append(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-    }
+    const std::string written = ReadToEnd(out[0]);
     close(out[0]);
     EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 128 + signal);
     const std::size_t whole = written.size() / line.size();
@@ -368,20 +379,11 @@ TEST_P(StalledSignalTest, ArrivingInsideAStreamedLineTakesEffectAtItsEnd) {
     close(out[1]);
     close(null);
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(Eventually([&] {
-        int queued = 0;
-        return ioctl(out[0], FIONREAD, &queued) == 0 && queued == pipeSize && Sleeping(pid);
-    })) << "the program never blocked on its output";
+    EXPECT_TRUE(Eventually([&] { return BlockedOnFullPipe(pid, out[0], pipeSize); }))
+        << "the program never blocked on its output";
     kill(pid, GetParam().signal);
 
-    std::string written;
-    std::array<char, 65536> buffer{};
-    for (ssize_t n = 0; (n = read(out[0], buffer.data(), buffer.size())) != 0;) {
-        if (n < 0 && errno != EINTR) {
-            break;
-        }
-        written.append(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-    }
+    const std::string written = ReadToEnd(out[0]);
     close(out[0]);
     EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 128 + GetParam().signal);
     std::string expected;

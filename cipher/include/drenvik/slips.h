@@ -78,6 +78,10 @@ constexpr std::size_t SlipLimit(std::size_t letters) {
 // Linear in the line for a few slips.
 std::optional<std::vector<Slip>> FindSlips(const Worksheet& sheet, std::string_view hand);
 
+// The slips a letter-by-letter comparison counts, as the check did before it lined letters up:
+// each place where the two differ, and each letter one has past the other's end.
+std::size_t CountLetterByLetter(std::string_view right, std::string_view hand);
+
 // The hand letters as the slips say they were written, worked out from the sheet's result and the
 // slips alone.
 std::string ApplySlips(const Worksheet& sheet, const std::vector<Slip>& slips);
