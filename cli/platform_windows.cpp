@@ -182,6 +182,9 @@ std::atomic<HANDLE> gTyping{nullptr};
 DWORD gSavedMode = 0;
 std::atomic<int> gPrompt{-1};
 
+// A prompt write that ends the run comes back here, once: the console is taken first, so that
+// second time finds nothing to restore.
+// NOLINTNEXTLINE(misc-no-recursion): once at most, as said above
 void RestoreTyping() {
     HANDLE typing = gTyping.exchange(nullptr);
     if (typing != nullptr) {
@@ -191,6 +194,7 @@ void RestoreTyping() {
 }
 
 // Ends at once: the buffered lines go as they would under a signal, the console is as it was.
+// NOLINTNEXTLINE(misc-no-recursion): through RestoreTyping once at most, as said there
 [[noreturn]] void EndNow(UINT status) {
     RestoreTyping();
     TerminateProcess(GetCurrentProcess(), status);
@@ -273,6 +277,7 @@ ssize_t WriteConsole(HANDLE handle, std::string_view part) {
     return static_cast<ssize_t>(part.size());
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): through RestoreTyping once at most, as said there
 ssize_t WritePart(HANDLE handle, std::string_view part) {
     if (IsConsole(handle)) {
         return WriteConsole(handle, part);
@@ -296,10 +301,10 @@ namespace platform {
 
 void StartUp() {
     for (const int fd : {0, 1, 2}) {
-        const HANDLE handle = HandleOf(fd);
+        HANDLE handle = HandleOf(fd);
         if (handle == INVALID_HANDLE_VALUE || handle == nullptr ||
             GetFileType(handle) == FILE_TYPE_UNKNOWN) {
-            const HANDLE null =
+            HANDLE null =
                 CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
             // NOLINTNEXTLINE(performance-no-int-to-ptr): as the C library wants it
@@ -317,9 +322,9 @@ void StartUp() {
 
 int OpenForReading(const std::string& path) {
     // Backup semantics opens a folder too, so that reading it fails as on Linux.
-    const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return Failed();
     }
@@ -337,7 +342,7 @@ void Close(int fd) {
 }
 
 std::optional<FileId> IdOf(int fd) {
-    const HANDLE handle = HandleOf(fd);
+    HANDLE handle = HandleOf(fd);
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
         errno = EBADF;
         return std::nullopt;
@@ -382,7 +387,7 @@ std::optional<FileId> IdOf(int fd) {
 }
 
 ssize_t Read(int fd, char* buffer, std::size_t size) {
-    const HANDLE handle = HandleOf(fd);
+    HANDLE handle = HandleOf(fd);
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
         errno = EBADF;
         return -1;
@@ -404,8 +409,9 @@ ssize_t Read(int fd, char* buffer, std::size_t size) {
     return static_cast<ssize_t>(got);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): through RestoreTyping once at most, as said there
 ssize_t Write(int fd, const std::array<std::string_view, 2>& parts) {
-    const HANDLE handle = HandleOf(fd);
+    HANDLE handle = HandleOf(fd);
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
         errno = EBADF;
         return -1;
@@ -451,7 +457,7 @@ std::size_t TerminalWidth(int fd) {
 }
 
 bool HideTyping(int fd, int promptFd) {
-    const HANDLE handle = HandleOf(fd);
+    HANDLE handle = HandleOf(fd);
     DWORD mode = 0;
     if (!IsConsole(handle) || GetConsoleMode(handle, &mode) == 0) {
         return false;
@@ -522,6 +528,7 @@ int Main(int argc, wchar_t** argv) {
         for (const wchar_t* arg : all) {
             strings.push_back(Utf8(arg));
         }
+        pointers.reserve(strings.size() + 1);
         for (std::string& arg : strings) {
             pointers.push_back(arg.data());
         }

@@ -165,6 +165,7 @@ struct WindowSearch {
 };
 
 BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): Windows hands the pointer back as an integer
     auto& search = *reinterpret_cast<WindowSearch*>(data);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
@@ -400,6 +401,7 @@ std::vector<HWND> FormTabOrder(HWND dialog, const window::Form& form,
     std::sort(tabbed.begin(), tabbed.end(),
               [](const auto* a, const auto* b) { return *a->tab < *b->tab; });
     std::vector<HWND> order;
+    order.reserve(tabbed.size());
     for (const window::Control* control : tabbed) {
         order.push_back(GetDlgItem(dialog, IdOf(ids, control->name)));
     }
