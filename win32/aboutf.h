@@ -2,22 +2,21 @@
 // once, hidden, and shown modally over the main window as often as About is pressed.
 #pragma once
 
-#include "layout.h"
+#include "dialog.h"
 
 #include <drenvik/window.h>
 #include <windows.h>
 
 namespace drenvik::win32 {
 
-class TForm2 {
+class TForm2 final : public FormDialog {
 public:
     // Hidden, owned by the main window, so it stays above it and off the task bar.
     TForm2(HINSTANCE instance, HWND owner);
-    ~TForm2();
+    ~TForm2() = default;
     TForm2(const TForm2&) = delete;
     TForm2& operator=(const TForm2&) = delete;
 
-    HWND Handle() const { return handle; }
     // Centred on the work area, with the owner taking no input, until the window is closed.
     void ShowModal();
 
@@ -36,15 +35,12 @@ public:
     void Button1Click();
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnInitDialog(HWND dialog);
+    void OnInitDialog() override;
+    void OnCommand(int id, int code) override;
+    void OnClose() override;
     // Ends the modal showing: the owner takes input again before the window hides, so that
     // Windows hands the activation back to it rather than to another program.
     void Close();
-
-    HWND handle = nullptr;
-    FormLayout layout{window::AboutForm(), kForm2Ids, DEFAULT_CHARSET};
 };
 
 } // namespace drenvik::win32

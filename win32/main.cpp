@@ -2,8 +2,9 @@
 
 #include "aboutf.h"
 #include "controls.h"
-#include "loop.h"
 #include "text.h"
+
+#include <array>
 
 namespace drenvik::win32 {
 
@@ -22,38 +23,20 @@ HICON LoadFormIcon(int size) {
 
 } // namespace
 
-TForm1::TForm1(HINSTANCE instance) {
-    CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_FORM1), nullptr, DialogProc,
-                       reinterpret_cast<LPARAM>(this));
-}
-
-TForm1::~TForm1() {
-    if (handle != nullptr) {
-        DestroyWindow(handle);
-    }
+TForm1::TForm1(HINSTANCE instance) : FormDialog(window::MainForm(), kForm1Ids, ANSI_CHARSET) {
+    Create(instance, IDD_FORM1, nullptr);
 }
 
 void TForm1::Show(int showCommand) {
     if (!shown) {
         shown = true;
-        CentreOnWorkArea(handle, MonitorFromWindow(handle, MONITOR_DEFAULTTOPRIMARY));
+        CentreOnWorkArea(Handle(), MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY));
     }
-    ShowWindow(handle, showCommand);
+    ShowWindow(Handle(), showCommand);
 }
 
-INT_PTR CALLBACK TForm1::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        reinterpret_cast<TForm1*>(lParam)->OnInitDialog(dialog);
-        // The dialog manager puts the focus in the first field.
-        return TRUE;
-    }
-    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(dialog, DWLP_USER));
-    return form != nullptr ? form->OnMessage(message, wParam, lParam) : FALSE;
-}
-
-void TForm1::OnInitDialog(HWND dialog) {
-    handle = dialog;
+void TForm1::OnInitDialog() {
+    HWND dialog = Handle();
     Edit1 = GetDlgItem(dialog, IDC_FORM1_EDIT1);
     Edit2 = GetDlgItem(dialog, IDC_FORM1_EDIT2);
     Edit3 = GetDlgItem(dialog, IDC_FORM1_EDIT3);
@@ -65,8 +48,6 @@ void TForm1::OnInitDialog(HWND dialog) {
     Label1 = GetDlgItem(dialog, IDC_FORM1_LABEL1);
     Label2 = GetDlgItem(dialog, IDC_FORM1_LABEL2);
     Label3 = GetDlgItem(dialog, IDC_FORM1_LABEL3);
-    layout.Setup(dialog);
-    QuietStrayMnemonics(dialog);
     for (HWND field : {Edit1, Edit2}) {
         MakeSingleLine(field, fieldCopy);
     }
@@ -76,61 +57,24 @@ void TForm1::OnInitDialog(HWND dialog) {
                  reinterpret_cast<LPARAM>(LoadFormIcon(GetSystemMetrics(SM_CXSMICON))));
 }
 
-INT_PTR TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_COMMAND:
-        OnCommand(LOWORD(wParam), HIWORD(wParam));
-        return TRUE;
-    case WM_CLOSE:
-        // The close box, the system menu and Alt+F4; left to the dialog manager, they would
-        // become the cancel button the window does not have.
-        PostQuitMessage(0);
-        return TRUE;
-    case WM_DPICHANGED: {
-        layout.Scale(handle, HIWORD(wParam));
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(handle, nullptr, suggested->left, suggested->top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        return TRUE;
-    }
-    default:
-        return FALSE;
-    }
+void TForm1::OnClose() {
+    PostQuitMessage(0);
 }
 
 void TForm1::OnCommand(int id, int code) {
-    // IDOK and IDCANCEL, which the dialog manager sends for Enter and Escape, do nothing: the
-    // window has no default and no cancel button.
-    switch (id) {
-    case IDC_FORM1_BUTTON1:
-        if (code == BN_CLICKED) {
-            Button1Click();
-        }
-        break;
-    case IDC_FORM1_BUTTON2:
-        if (code == BN_CLICKED) {
-            Button2Click();
-        }
-        break;
-    case IDC_FORM1_BUTTON5:
-        if (code == BN_CLICKED) {
-            Button5Click();
-        }
-        break;
-    case IDC_FORM1_BUTTON4:
-        if (code == BN_CLICKED) {
-            Button4Click();
-        }
-        break;
-    case IDC_FORM1_EDIT1:
-    case IDC_FORM1_EDIT2:
-        if (code == EN_CHANGE) {
-            DropLineBreaks(GetDlgItem(handle, id));
-        }
-        break;
-    default:
-        break;
+    // IDOK and IDCANCEL, for Enter and Escape, do nothing: the window has no default and no
+    // cancel button.
+    static constexpr std::array<ButtonClick<TForm1>, 4> kClicks{{
+        {IDC_FORM1_BUTTON1, &TForm1::Button1Click},
+        {IDC_FORM1_BUTTON2, &TForm1::Button2Click},
+        {IDC_FORM1_BUTTON4, &TForm1::Button4Click},
+        {IDC_FORM1_BUTTON5, &TForm1::Button5Click},
+    }};
+    if ((id == IDC_FORM1_EDIT1 || id == IDC_FORM1_EDIT2) && code == EN_CHANGE) {
+        DropLineBreaks(GetDlgItem(Handle(), id));
+        return;
     }
+    DispatchClick(*this, kClicks, id, code);
 }
 
 void TForm1::Button1Click() {
@@ -159,7 +103,7 @@ void TForm1::Button5Click() {
         SendMessageW(field, EM_EMPTYUNDOBUFFER, 0, 0);
     }
     // A copied Result is left: it is what the user is about to paste elsewhere.
-    if (fieldCopy.StillHeld() && OpenClipboard(handle) != FALSE) {
+    if (fieldCopy.StillHeld() && OpenClipboard(Handle()) != FALSE) {
         EmptyClipboard();
         CloseClipboard();
     }

@@ -2,8 +2,8 @@
 // handlers hand the fields' text to the shared rules and show what comes back.
 #pragma once
 
+#include "dialog.h"
 #include "fields.h"
-#include "layout.h"
 
 #include <drenvik/window.h>
 #include <windows.h>
@@ -12,15 +12,15 @@ namespace drenvik::win32 {
 
 class TForm2;
 
-class TForm1 {
+class TForm1 final : public FormDialog {
 public:
     // Created hidden; Show() shows it.
     explicit TForm1(HINSTANCE instance);
-    ~TForm1();
+    // The fields go first: their copies are noted in fieldCopy.
+    ~TForm1() { Destroy(); }
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
-    HWND Handle() const { return handle; }
     // The About window shown by Button4; created after this one and owned by the caller.
     void SetAboutWindow(TForm2& form) { Form2 = &form; }
     // Centred on the work area the first time it is shown.
@@ -47,15 +47,12 @@ public:
     void Button4Click();
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnInitDialog(HWND dialog);
-    void OnCommand(int id, int code);
+    void OnInitDialog() override;
+    void OnCommand(int id, int code) override;
+    void OnClose() override;
     // Encrypt and Decrypt alike: nothing unless Message and Key both hold text.
     void ShowResult(window::Operation operation);
 
-    HWND handle = nullptr;
-    FormLayout layout{window::MainForm(), kForm1Ids, ANSI_CHARSET};
     FieldCopy fieldCopy;
     TForm2* Form2 = nullptr;
     bool shown = false;
