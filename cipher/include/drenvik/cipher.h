@@ -1,12 +1,9 @@
 // Drenvik enciphers and deciphers short messages with a keystream the user makes by hand.
 //
-// Architecture, from the bottom up:
-//   cipher/  this header: the whole cipher as pure functions on byte strings. It links nothing
-//            but the standard library (the vector passes of EncryptText and DecryptText use
-//            Highway's headers only) and knows nothing of windows, files or encodings.
-//   cli/     drenvik-cli, a line-by-line companion for scripts; decodes UTF-8 and calls in here.
-//   ui/      the window program: a Qt Widgets library (TForm1 main window, TForm2 About box)
-//            and an executable that is only the entry point.
+// This header is the core: the whole cipher as pure functions on byte strings. It links nothing
+// but the standard library (the vector passes of EncryptText and DecryptText use Highway's headers
+// only) and knows nothing of windows, files or encodings. How the rest stands on it is told once,
+// in CONTRIBUTING.md.
 //
 // A Text is a std::string of bytes, one byte per typed character. Only 'A'..'Z' are letters;
 // 'a'..'z' become letters through PrepareText, and every other byte is a non-letter that
