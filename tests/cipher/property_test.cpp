@@ -5,6 +5,7 @@
 #include "drenvik/cipher.h"
 #include "drenvik/internal/fast_path.h"
 #include "drenvik/worksheet.h"
+#include "random_letters.h"
 
 #include <algorithm>
 #include <array>
@@ -25,12 +26,9 @@ std::size_t Uniform(std::mt19937& rng, std::size_t low, std::size_t high) {
     return std::uniform_int_distribution<std::size_t>(low, high)(rng);
 }
 
+// Letters of both cases, so that every path folds the small ones.
 std::string RandomLetters(std::mt19937& rng, std::size_t length) {
-    std::string text(length, 'A');
-    for (char& ch : text) {
-        ch = static_cast<char>((Uniform(rng, 0, 1) != 0 ? 'a' : 'A') + Uniform(rng, 0, 25));
-    }
-    return text;
+    return tests::RandomLetters(rng, length, tests::LetterCase::Mixed);
 }
 
 // Letters of both cases with a share of typed oddities: spaces, digits, punctuation, the bytes

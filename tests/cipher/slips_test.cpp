@@ -3,6 +3,8 @@
 // comparison. Random lines with planted slips are in the property test below.
 #include "drenvik/cipher.h"
 #include "drenvik/slips.h"
+#include "random_letters.h"
+#include "rows.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -98,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "letters 4 and 5: you swapped them, you wrote AT, it is TA\n"},
         SlipCase{"NothingWritten", true, kDawn, kDawnKey, "", "letter by letter"},
         SlipCase{"AnotherKey", true, kBridge, kBridgeKey, "QWERT YUIOP ASDFG", "letter by letter"}),
-    [](const testing::TestParamInfo<SlipCase>& row) { return row.param.name; });
+    tests::RowName);
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, SlipReportTest,
@@ -132,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "letter of the next position, N)\n"
                  "group 3, letter 5: you wrote G, it is S: E (5) + N (14) = 19 = S (with the key "
                  "letter of the next position, B)\n"}),
-    [](const testing::TestParamInfo<SlipCase>& row) { return row.param.name; });
+    tests::RowName);
 
 INSTANTIATE_TEST_SUITE_P(
     Hints, SlipReportTest,
@@ -164,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "group 2, letter 5: you wrote P, it is Q: A (1) + P (16) = 17 = Q\n"},
         SlipCase{"PaddingAndOneTooManyNoHint", true, kDawn, kDawnKey, "RQYSW JVCSQ XGCDE",
                  "group 3, letter 3: you wrote C, it is B: X (24) + D (4) = 28 - 26 = 2 = B\n"}),
-    [](const testing::TestParamInfo<SlipCase>& row) { return row.param.name; });
+    tests::RowName);
 
 // Up to kFewSlips a short line is explained; one more and it is compared letter by letter.
 TEST(FindSlips, FallsBackPastTheLimit) {
@@ -185,14 +187,7 @@ TEST(PrepareHand, SetsAsideWhatIsNoLetter) {
 // Random lines with slips of every kind planted: whatever is found rebuilds the hand letters, is
 // never more than was planted nor more than a letter-by-letter comparison counts, and is found
 // whenever what was planted is within the limit.
-std::string Random(std::mt19937& rng, std::size_t length) {
-    std::uniform_int_distribution<int> letter(0, 25);
-    std::string text(length, 'A');
-    for (char& ch : text) {
-        ch = static_cast<char>('A' + letter(rng));
-    }
-    return text;
-}
+using tests::RandomLetters;
 
 // The sheet's letters with at most `count` slips planted, each well clear of the others: a swap
 // with a letter put in between is no longer two slips.
@@ -221,7 +216,7 @@ std::string Plant(std::mt19937& rng, const Worksheet& sheet, std::size_t count) 
             ++planted;
             break;
         case 2:
-            hand.insert(at, 1, Random(rng, 1)[0]);
+            hand.insert(at, 1, RandomLetters(rng, 1)[0]);
             ++planted;
             break;
         case 3:
@@ -233,7 +228,7 @@ std::string Plant(std::mt19937& rng, const Worksheet& sheet, std::size_t count) 
         default:
             // A stretch worked with an unrelated keystream: several slips at once.
             if (planted + 4 <= count) {
-                hand.replace(at, std::min<std::size_t>(4, hand.size() - at), Random(rng, 4));
+                hand.replace(at, std::min<std::size_t>(4, hand.size() - at), RandomLetters(rng, 4));
                 planted += 4;
             }
             break;
@@ -246,8 +241,8 @@ TEST(FindSlips, RebuildsTheHandInNoMoreSlipsThanPlanted) {
     std::mt19937 rng(1711);
     for (int round = 0; round < 3000; ++round) {
         const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 300)(rng);
-        const std::string message = Random(rng, length);
-        const std::string key = Random(rng, length + 8);
+        const std::string message = RandomLetters(rng, length);
+        const std::string key = RandomLetters(rng, length + 8);
         const bool encrypt = round % 2 == 0;
         const Worksheet sheet =
             encrypt ? Worksheet::Encrypt(message, key) : Worksheet::Decrypt(message, key);

@@ -2,6 +2,7 @@
 // only when the processor has every feature it was compiled with and the system saves the
 // registers it uses.
 #include "drenvik/internal/fast_path.h"
+#include "rows.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -55,11 +56,7 @@ TEST_P(TargetChoice, RunsOnlyWhatTheProcessorAndSystemAllow) {
     EXPECT_EQ(FastPathTargetsFor(GetParam().features), expected);
 }
 
-std::string RowName(const testing::TestParamInfo<Row>& row) {
-    return row.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Features, TargetChoice, testing::ValuesIn(kRows), RowName);
+INSTANTIATE_TEST_SUITE_P(Features, TargetChoice, testing::ValuesIn(kRows), tests::RowName);
 
 } // namespace
 } // namespace drenvik::internal

@@ -1,6 +1,7 @@
 // --show-work and --check run as a person runs them: the built program on real files, standard
 // output a file, a full device or a terminal of a given width.
 #include "child.h"
+#include "rows.h"
 #include "sheets.h"
 
 #include <array>
@@ -208,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "            .  .  .  .  .    .  .  .  .  .    .  .  .  .  .\n"
                   "line 2: agrees\n",
                   ""}),
-    [](const testing::TestParamInfo<CheckCase>& row) { return row.param.name; });
+    drenvik::tests::RowName);
 
 TEST_F(CheckProgramTest, HandFileThatIsStandardOutputIsRefused) {
     Write("mine", "RQYSW JVCSQ XGBDE\n");
@@ -246,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FullCase{
                         "ShowWorkAndCheck",
                         {"encrypt", "--key-file", "@zkey", "--show-work", "--check", "@right"}}),
-    [](const testing::TestParamInfo<FullCase>& row) { return row.param.name; });
+    drenvik::tests::RowName);
 #endif
 
 const std::string kAlphabetLine = "abcdefghijklmnopqrstuvwxy\n";
@@ -344,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "    U  V  W  X  Y\n"
                         "          1  2  3  4  5    6  7  8  9 10   11 12 13 14 15   16 17 18 19 20"
                         "   21 22 23 24 25\n"}),
-    [](const testing::TestParamInfo<TerminalCase>& row) { return row.param.name; });
+    drenvik::tests::RowName);
 
 #endif
 } // namespace

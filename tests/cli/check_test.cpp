@@ -2,6 +2,7 @@
 // The program test runs both through the real files and a terminal.
 #include "arguments.h"
 #include "reports.h"
+#include "rows.h"
 #include "sheets.h"
 #include "text.h"
 
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"encrypt", "--check=mine", "--show-work", "--key-file", "k"},
                    ShowWorkAndCheck{"mine"},
                    "-"}),
-    [](const testing::TestParamInfo<OptionCase>& row) { return row.param.name; });
+    tests::RowName);
 
 struct OptionErrorCase {
     const char* name;
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionErrorCase{"KeyAndHandFromStandardInput",
                         {"encrypt", "--key-file", "-", "--check", "-", "in"},
                         "the key and the hand file cannot both come from standard input"}),
-    [](const testing::TestParamInfo<OptionErrorCase>& row) { return row.param.name; });
+    tests::RowName);
 
 const auto kEncrypt = Direction::Encrypt;
 const auto kDecrypt = Direction::Decrypt;
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "          1  2  3  4  5    6  1  2  3  4\n"
                       "result    -  -  -  -  J    -  Y  Z  A  B\n"
                       "                     10      25 26  1  2\n"}),
-    [](const testing::TestParamInfo<WorksheetCase>& row) { return row.param.name; });
+    tests::RowName);
 
 struct CheckCase {
     const char* name;
@@ -311,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HandRowsCase{"AgreeingStillHasAMarkRow", kAttack, kQwerty, "RQYSW JVCSQ XGBDE",
                                  "you wrote   R  Q  Y  S  W    J  V  C  S  Q    X  G  B  D  E\n"
                                  "            .  .  .  .  .    .  .  .  .  .    .  .  .  .  .\n"}),
-    [](const testing::TestParamInfo<HandRowsCase>& row) { return row.param.name; });
+    tests::RowName);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckLineTest,
@@ -395,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"EmptyAgainstEmpty", kEncrypt, "", kQwerty, "", true, "line 7: agrees\n"},
         CheckCase{"NothingToCheckAgainst", kEncrypt, kAttack, kQwerty, std::nullopt, false,
                   "line 7: nothing to check against\n"}),
-    [](const testing::TestParamInfo<CheckCase>& row) { return row.param.name; });
+    tests::RowName);
 
 TEST(CheckLine, LongReportComesInBatchesOfWholeLines) {
     // A+A=B at each of 5000 positions, written as C: some 350 KB of report.

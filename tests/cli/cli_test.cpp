@@ -5,6 +5,7 @@
 #include "output.h"
 #include "platform.h"
 #include "reports.h"
+#include "rows.h"
 #include "text.h"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"TruncatedEdgeOfRange", "\xf4\x8f\xbf", std::string(1, F)},
         DecodeCase{"LastCodePoint", "\xf4\x8f\xbf\xbf", std::string(1, F)},
         DecodeCase{"MalformedAmidValid", "\xc3\xa9\xff\xc3\xa9", std::string(3, F)}),
-    [](const testing::TestParamInfo<DecodeCase>& row) { return row.param.name; });
+    tests::RowName);
 
 TEST(TextFromUtf8, LongTextCrossesChunksWithoutLosingPositions) {
     // Large enough to be decoded in several pieces; one malformed byte sits at the very end.
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LinesCase{"LinesAcrossManyReads",
                               std::string(100000, 'a') + "\n\n" + std::string(70000, 'b'),
                               {std::string(100000, 'a'), "", std::string(70000, 'b')}}),
-    [](const testing::TestParamInfo<LinesCase>& row) { return row.param.name; });
+    tests::RowName);
 
 struct LimitCase {
     const char* name;
@@ -207,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"SecondCrCounts", "abcd\r\r\n", 4, 0, LineReader::State::TooLong},
                     LimitCase{"OverLimitFarBeyondOneRead", std::string(300000, 'a'), 100000, 0,
                               LineReader::State::TooLong}),
-    [](const testing::TestParamInfo<LimitCase>& row) { return row.param.name; });
+    tests::RowName);
 
 TEST(LineReader, ReportsReadErrorInsteadOfEndOfInput) {
     // Opened as the program opens its files: the C library will not open a folder on Windows.
@@ -244,15 +245,15 @@ TEST_P(TextFollowsTest, LooksPastBlankLinesAndKeepsTheFirstLine) {
     EXPECT_EQ(reader.Next(), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextFollowsTest,
-    testing::Values(FollowsCase{"Nothing", "", false},
-                    FollowsCase{"BlankLines", "\n \t\r\n\n", false},
-                    FollowsCase{"SecondLine", "FGHIJ\n", true},
-                    FollowsCase{"TextAfterBlankLines", "\n\n  x", true},
-                    FollowsCase{"TextBeyondOneRead", std::string(200000, '\n') + "x", true},
-                    FollowsCase{"NulIsText", "\n"s + '\0', true}),
-    [](const testing::TestParamInfo<FollowsCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, TextFollowsTest,
+                         testing::Values(FollowsCase{"Nothing", "", false},
+                                         FollowsCase{"BlankLines", "\n \t\r\n\n", false},
+                                         FollowsCase{"SecondLine", "FGHIJ\n", true},
+                                         FollowsCase{"TextAfterBlankLines", "\n\n  x", true},
+                                         FollowsCase{"TextBeyondOneRead",
+                                                     std::string(200000, '\n') + "x", true},
+                                         FollowsCase{"NulIsText", "\n"s + '\0', true}),
+                         tests::RowName);
 
 struct ParseCase {
     const char* name;
@@ -350,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"QuietTakesNoValue",
                   {"encrypt", "--key-file", "k", "--quiet=yes"},
                   UsageError{"unknown option '--quiet=yes'"}}),
-    [](const testing::TestParamInfo<ParseCase>& row) { return row.param.name; });
+    tests::RowName);
 
 struct QuotingCase {
     const char* name;
@@ -398,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "txt.\xe2\x80\xae"
                                 "exe",
                                 "'txt.\\u202Eexe'"}),
-    [](const testing::TestParamInfo<QuotingCase>& row) { return row.param.name; });
+    tests::RowName);
 
 struct SizeCase {
     const char* name;
@@ -438,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"OverflowThatWrapsToOneKiB", "18014398509481985K", std::nullopt, ""},
         SizeCase{"BytesOverAWholeKiB", "1536", 1536, "1536 bytes"},
         SizeCase{"OverflowBySuffix", "9999999999G", std::nullopt, ""}),
-    [](const testing::TestParamInfo<SizeCase>& row) { return row.param.name; });
+    tests::RowName);
 
 struct CountCase {
     const char* name;
@@ -467,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"ManyBlocks",
                               std::string(1000, 'a') + std::string(600, ' ') + "1",
                               {1001, 1, true}}),
-    [](const testing::TestParamInfo<CountCase>& row) { return row.param.name; });
+    tests::RowName);
 
 struct KeyCase {
     const char* name;
@@ -506,7 +507,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"NonLettersAndMoreLines", "A1", true, 4,
                 "1 of the key's 2 positions is not a letter and gives nothing; only the first "
                 "line of the key file is used"}),
-    [](const testing::TestParamInfo<KeyCase>& row) { return row.param.name; });
+    tests::RowName);
 
 struct LineWarningCase {
     const char* name;
@@ -569,7 +570,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineWarningCase{"Both", kEncrypt, "meet at 10 sharp", 5,
                         "line 7: '1' and '0' are not letters and give nothing; the keystream "
                         "covers 5 of 15 positions, so 8 letters are left out"}),
-    [](const testing::TestParamInfo<LineWarningCase>& row) { return row.param.name; });
+    tests::RowName);
 
 struct SameFileCase {
     const char* name;
@@ -597,7 +598,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Inode numbers start again on every file system.
                     SameFileCase{
                         "SameInodeOnOtherFileSystem", {8, 12, kRegular}, {9, 12, kRegular}, false}),
-    [](const testing::TestParamInfo<SameFileCase>& row) { return row.param.name; });
+    tests::RowName);
 
 // A writer that takes at most the next of `limits` bytes at each call, so that writes end short
 // wherever the table puts them.
@@ -654,7 +655,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortWriteCase{"OneShortOfTheEndOfALongLine", {kLong}, {69999, 1}},
                     ShortWriteCase{
                         "AtEachEndOfLinesGathered", {"ab", kLong, "cd"}, {2, 1, 70000, 0, 3}}),
-    [](const testing::TestParamInfo<ShortWriteCase>& row) { return row.param.name; });
+    tests::RowName);
 
 } // namespace
 } // namespace drenvik::cli

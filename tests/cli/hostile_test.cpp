@@ -2,6 +2,7 @@
 // two roles, malformed text, odd files, signals while its output is stalled, and type-ahead at
 // the key prompt.
 #include "child.h"
+#include "rows.h"
 
 #include <array>
 #include <cerrno>
@@ -188,19 +189,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "BDDZ\n",
                     kWarning + "line 1: the keystream covers 4 of 5 positions, so 1 letter is "
                                "left out\n"}),
-    [](const testing::TestParamInfo<HostileCase>& row) { return row.param.name; });
+    drenvik::tests::RowName);
 
 #ifdef _WIN32
-INSTANTIATE_TEST_SUITE_P(
-    Devices, HostileRunTest,
-    testing::Values(HostileCase{"NulInEveryRole",
-                                {"encrypt", "--key-file", "@zkey", "--check", "NUL", "NUL"},
-                                "",
-                                {.stdoutPath = "NUL"},
-                                0,
-                                "",
-                                ""}),
-    [](const testing::TestParamInfo<HostileCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Devices, HostileRunTest,
+                         testing::Values(HostileCase{
+                             "NulInEveryRole",
+                             {"encrypt", "--key-file", "@zkey", "--check", "NUL", "NUL"},
+                             "",
+                             {.stdoutPath = "NUL"},
+                             0,
+                             "",
+                             ""}),
+                         drenvik::tests::RowName);
 #else
 INSTANTIATE_TEST_SUITE_P(
     Devices, HostileRunTest,
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "",
                     ""}),
-    [](const testing::TestParamInfo<HostileCase>& row) { return row.param.name; });
+    drenvik::tests::RowName);
 
 // The process's own lines of /proc/<pid>/status or stat, read whole.
 std::string ProcFile(pid_t pid, const char* name) {
@@ -399,9 +400,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StalledSignalTest,
                          testing::Values(SignalCase{"Interrupt", SIGINT},
                                          SignalCase{"Terminate", SIGTERM},
                                          SignalCase{"HangUp", SIGHUP}),
-                         [](const testing::TestParamInfo<SignalCase>& row) {
-                             return row.param.name;
-                         });
+                         drenvik::tests::RowName);
 
 // What the terminal shows, read until `done` holds or 30 s have passed.
 bool ShowsUntil(int master, std::string& shown, const std::function<bool()>& done) {

@@ -1,4 +1,5 @@
 #include "child.h"
+#include "rows.h"
 
 #include <array>
 #include <cerrno>
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"encrypt", "--quiet", "--key-file", "@twolines"},
                  "h\xC3\xA9llo 10\n",
                  "IOPT\n"}),
-    [](const testing::TestParamInfo<LineCase>& row) { return row.param.name; });
+    drenvik::tests::RowName);
 
 struct WarningCase {
     const char* name;
@@ -280,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kWarning + "only the first line of the key file is used\n" + kWarning +
                         "line 1: '!' is not a letter and gives nothing; the keystream covers 5 "
                         "of 10 positions, so 4 letters are left out\n"}),
-    [](const testing::TestParamInfo<WarningCase>& row) { return row.param.name; });
+    drenvik::tests::RowName);
 
 struct ErrorCase {
     const char* name;
@@ -414,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "drenvik-cli: standard output and key file '@zkey' are the same file",
                   false,
                   "@zlink"}),
-    [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
+    drenvik::tests::RowName);
 
 #ifndef _WIN32
 // Files that only POSIX has, or names that Windows refuses.
@@ -447,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "drenvik-cli: standard input and input '/dev/stdin' are the same file",
                   false}),
-    [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
+    drenvik::tests::RowName);
 #endif
 
 #ifdef _WIN32
@@ -518,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         ErrorCase{
             "NulAsInputAndOutput", {"encrypt", "--key-file", "@zkey", "NUL"}, 0, "", false, "NUL"}),
-    [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
+    drenvik::tests::RowName);
 #endif
 
 // The error table feeds a non-empty line on standard input, so this one has its own input.
@@ -632,7 +633,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "result    I  G  O  P  T\n"
                      "          9  7 15 16 20\n",
                      "drenvik-cli: out of memory while handling line 2 of '@accents'\n"}),
-    [](const testing::TestParamInfo<EarlyEndCase>& row) { return row.param.name; });
+    drenvik::tests::RowName);
 
 // The plain results hold a piece of a line at a time: a line longer than the limit and than the
 // memory allowed goes through, and its warning still names what it holds.
@@ -701,11 +702,12 @@ TEST_P(ProgramFullOutputTest, FailsWhenStandardOutputCannotBeWritten) {
     EXPECT_EQ(outcome.err, "drenvik-cli: cannot write standard output: No space left on device\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgramFullOutputTest,
-    testing::Values(FullCase{"Encrypt", kEncryptZ}, FullCase{"Decrypt", kDecryptZ},
-                    FullCase{"Help", {"--help"}}, FullCase{"Version", {"--version"}}),
-    [](const testing::TestParamInfo<FullCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramFullOutputTest,
+                         testing::Values(FullCase{"Encrypt", kEncryptZ},
+                                         FullCase{"Decrypt", kDecryptZ},
+                                         FullCase{"Help", {"--help"}},
+                                         FullCase{"Version", {"--version"}}),
+                         drenvik::tests::RowName);
 
 struct SignalCase {
     const char* name;
@@ -755,9 +757,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramSignalTest,
                          testing::Values(SignalCase{"Interrupt", SIGINT},
                                          SignalCase{"Terminate", SIGTERM},
                                          SignalCase{"HangUp", SIGHUP}),
-                         [](const testing::TestParamInfo<SignalCase>& row) {
-                             return row.param.name;
-                         });
+                         drenvik::tests::RowName);
 
 struct TerminalCase {
     const char* name;
@@ -840,7 +840,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TerminalCase{"TypedKey", "ABCDE\r", 0, "Key: \r\nIGOPT\r\nXQUPI\r\n"},
                     TerminalCase{"CtrlC", "AB\x03", 128 + SIGINT, "Key: \r\n"},
                     TerminalCase{"CtrlD", "\x04", 2, "Key: \r\ndrenvik-cli: the key is empty\r\n"}),
-    [](const testing::TestParamInfo<TerminalCase>& row) { return row.param.name; });
+    drenvik::tests::RowName);
 #endif
 
 TEST_F(ProgramTest, HandlesA50MegabyteLine) {

@@ -5,6 +5,7 @@
 #include "drenvik/cli.h"
 #include "lines.h"
 #include "reports.h"
+#include "rows.h"
 #include "stream.h"
 #include "text.h"
 
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PiecesCase{"AtTheLimit", kMark + "abcd\r\nefgh\r\n", 4},
                     PiecesCase{"OverTheLimit", "abcd\nabcde\nab\n", 4},
                     PiecesCase{"OverTheLimitFarBeyondOneRead", std::string(300000, 'a'), 100000}),
-    [](const testing::TestParamInfo<PiecesCase>& row) { return row.param.name; });
+    tests::RowName);
 
 class KeyPiecesTest : public testing::TestWithParam<std::string> {};
 

@@ -5,6 +5,7 @@
 // own message loop. Real key presses are the end-to-end test's (e2e_test.sh).
 //   drenvik_win32_driver_test <path to drenvik.exe>
 #include "controls.h"
+#include "rows.h"
 
 #include <chrono>
 #include <cstdio>
@@ -458,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
                                L"keyxy", L"LAVW", L"PC"},
                     CipherCase{"SpacesOnlyCountAsFilled", L"   ", L"abc", L"", L""},
                     CipherCase{"ShortKey", L"attack", L"z", L"AT", L"AT"}),
-    [](const testing::TestParamInfo<CipherCase>& row) { return std::string(row.param.name); });
+    tests::RowName);
 
 struct EmptyCase {
     const char* name;
@@ -482,9 +483,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EmptyField,
                          testing::Values(EmptyCase{"Key", L"attack", L""},
                                          EmptyCase{"Message", L"", L"key"},
                                          EmptyCase{"Both", L"", L""}),
-                         [](const testing::TestParamInfo<EmptyCase>& row) {
-                             return std::string(row.param.name);
-                         });
+                         tests::RowName);
 
 TEST_F(Window, LongResultIsShownFromItsFirstGroup) {
     HWND result = p().Main("Edit3");
@@ -574,7 +573,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ClipboardCase{"CopiedFromResult", "Edit3", WM_COPY, false, false},
                     // Another program's copy, even of the same text, is not taken back.
                     ClipboardCase{"KeyCopiedThenAnotherProgram", "Edit2", WM_COPY, true, false}),
-    [](const testing::TestParamInfo<ClipboardCase>& row) { return std::string(row.param.name); });
+    tests::RowName);
 
 TEST_F(Window, ClearAllLeavesAnEmptySelectionsCopyAlone) {
     // A copy with nothing selected changes nothing, so what was there before stays.
@@ -641,7 +640,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BreakCase{"KeyPaste", "Edit2", Way::Paste},
                     BreakCase{"KeyReplaceSelection", "Edit2", Way::ReplaceSelection},
                     BreakCase{"KeyTyped", "Edit2", Way::Typed}),
-    [](const testing::TestParamInfo<BreakCase>& row) { return std::string(row.param.name); });
+    tests::RowName);
 
 // --- Keys ---
 
@@ -687,7 +686,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MnemonicCase{"DecryptFromAbout", L'd', "Button4", L"TTFNZHBRFZ"},
                     MnemonicCase{"ClearFromEncrypt", L'c', "Button1", L""},
                     MnemonicCase{"HelpDoesNothing", L'h', "Edit1", L"EARLI ER"}),
-    [](const testing::TestParamInfo<MnemonicCase>& row) { return std::string(row.param.name); });
+    tests::RowName);
 
 TEST_F(Window, AltAOpensAbout) {
     p().PostAlt(p().Main("Edit2"), L'a');
@@ -751,7 +750,7 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"CloseBox", [](const Program& p) { PostMessageW(p.form2, WM_CLOSE, 0, 0); }},
         CloseCase{"SystemMenu",
                   [](const Program& p) { PostMessageW(p.form2, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
-    [](const testing::TestParamInfo<CloseCase>& row) { return std::string(row.param.name); });
+    tests::RowName);
 
 TEST_F(Window, AboutStaysOpenOnEscape) {
     p().OpenAbout();

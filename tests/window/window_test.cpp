@@ -1,3 +1,5 @@
+#include "rows.h"
+
 #include <algorithm>
 #include <drenvik/cipher.h>
 #include <drenvik/window.h>
@@ -29,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BreakCase{"CursorAfterAll", u"\va\fb\u0085", 5, Mended{u"ab", 2}},
                     BreakCase{"CursorBeforeAll", u"a\u2028b\u2029", 0, Mended{u"ab", 0}},
                     BreakCase{"CursorBetweenTwo", u"\n\n", 1, Mended{u"", 0}}),
-    [](const testing::TestParamInfo<BreakCase>& row) { return std::string(row.param.name); });
+    tests::RowName);
 
 struct TextCase {
     const char* name;
@@ -59,9 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TextFromFieldTest,
                                                   "a" + F + "b"},
                                          TextCase{"LowThenHighIsTwo", u"\xDE00\xD83D", F + F},
                                          TextCase{"HighAtEnd", u"ab\xD83D", "ab" + F}),
-                         [](const testing::TestParamInfo<TextCase>& row) {
-                             return std::string(row.param.name);
-                         });
+                         tests::RowName);
 
 struct ButtonCase {
     const char* name;
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u"ATTACKATDAWNXXX"},
         // The emoji is one position: it takes the key's W, so the T after it pairs with E.
         ButtonCase{"OutsideTheBasicPlane", Operation::Encrypt, u"a\U0001F600t", u"QWERT", u"RYPR"}),
-    [](const testing::TestParamInfo<ButtonCase>& row) { return std::string(row.param.name); });
+    tests::RowName);
 
 TEST(FormsTest, TabOrderRunsThroughEveryFocusableControlOnce) {
     for (const Form* form : {&MainForm(), &AboutForm()}) {
