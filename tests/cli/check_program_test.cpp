@@ -287,6 +287,55 @@ TEST_F(CheckProgramTest, ShowWorkShowsAKeyWithLowerCaseAndASpaceBeforeAnAccent) 
                            "         18 17 25 19 23      26 15 13 16   13  5 21  3 16\n");
 }
 
+// The key's characters outside ASCII as typed, where the keystream starts over in the padding
+// too, each in its one column.
+struct TypedKeyCase {
+    const char* name;
+    std::string key;
+    std::string out;
+};
+
+void PrintTo(const TypedKeyCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ShowWorkTypedKeyTest : public CheckProgramTest,
+                             public testing::WithParamInterface<TypedKeyCase> {};
+
+const std::string kEuro = "\xE2\x82\xAC";
+const std::string kAcute = "\xC3\xA9";
+const std::string kMessageRows = "message   A  B  " + kEuro + "  D  E\n          1  2     4  5\n";
+
+TEST_P(ShowWorkTypedKeyTest, ShowsTheKeyAsTyped) {
+    Write("typed", GetParam().key);
+    const Outcome outcome =
+        Run({"encrypt", "--key-file", "@typed", "--show-work", "--quiet"}, "ab" + kEuro + "de\n");
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, kMessageRows + GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShowWorkTypedKeyTest,
+                         testing::Values(TypedKeyCase{"AccentFirstRepeats", kAcute + "bc\n",
+                                                      "key       " + kAcute + "  B  C  " + kAcute +
+                                                          "  B\n"
+                                                          "             2  3     2\n"
+                                                          "result    -  D  -  -  G\n"
+                                                          "             4        7\n"},
+                                         TypedKeyCase{
+                                             "AccentAfterALetterRepeats", "a" + kAcute + "c\n",
+                                             "key       A  " + kAcute + "  C  A  " + kAcute +
+                                                 "\n"
+                                                 "          1     3  1\n"
+                                                 "result    B  -  -  E  -\n"
+                                                 "          2        5\n"},
+                                         TypedKeyCase{"EuroRepeats", "q" + kEuro + "r\n",
+                                                      "key       Q  " + kEuro + "  R  Q  " + kEuro +
+                                                          "\n"
+                                                          "         17    18 17\n"
+                                                          "result    R  -  -  U  -\n"
+                                                          "         18       21\n"}),
+                         drenvik::tests::RowName);
+
 #ifndef _WIN32
 struct TerminalCase {
     const char* name;
