@@ -2,11 +2,27 @@
 # Holds CONTRIBUTING.md's file tables to the folders they describe: every file of a folder of code
 # (its CMakeLists.txt and dot files aside) has a row in the table headed "File in `<folder>/`",
 # and every file a row names is there. A cell names files in backticks, "name.h/.cpp" both.
+# A folder of code is a top-level one holding C++; the benchmarks, the fuzzer and the tests are
+# told of as a whole in the layout table instead.
 #   tables.sh <source root>
 set -euo pipefail
 root=$1
 guide=$root/CONTRIBUTING.md
-folders=(cipher hardening window cli ui win32)
+exempt='^(bench|fuzz|tests)$'
+
+# The project's files below a folder (the whole tree for "."), relative to it: those git tracks
+# or would track, as they are in the working tree; every file where this is no git checkout.
+files_in() {
+  if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$root/$1" && git ls-files --cached --others --exclude-standard | sort -u |
+      while read -r file; do [ -e "$file" ] && echo "$file"; done)
+  else
+    (cd "$root/$1" && find . -type f | sed 's|^\./||' | sort)
+  fi
+}
+
+mapfile -t folders < <(files_in . | sed -nE 's#^([^/]*)/.*\.(cpp|h)$#\1#p' | sort -u |
+  grep -Ev "$exempt")
 
 # The files a folder's table names, one a line, or nothing when it has no table.
 named() {
@@ -40,8 +56,7 @@ for folder in "${folders[@]}"; do
     status=1
     continue
   fi
-  mapfile -t files < <(cd "$root/$folder" && find . -type f ! -name CMakeLists.txt ! -name '.*' |
-    sed 's|^\./||' | sort)
+  mapfile -t files < <(files_in "$folder" | grep -Ev '(^|/)(CMakeLists\.txt|\.[^/]*)$')
   while read -r file; do
     echo "$folder/$file has no row in $table: add one saying what it holds"
     status=1
