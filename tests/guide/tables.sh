@@ -17,7 +17,8 @@ files_in() {
     (cd "$root/$1" && git ls-files --cached --others --exclude-standard | sort -u |
       while read -r file; do [ -e "$file" ] && echo "$file"; done)
   else
-    (cd "$root/$1" && find . -type f | sed 's|^\./||' | sort)
+    # The build folders .gitignore leaves out.
+    (cd "$root/$1" && find . -type f ! -path './build*' ! -path './out/*' | sed 's|^\./||' | sort)
   fi
 }
 
