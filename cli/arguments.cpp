@@ -187,6 +187,43 @@ constexpr std::string_view kUsage =
     "  or:  drenvik-cli decrypt --key-file KEYFILE [OPTION]... [INPUT]\n"
     "  or:  drenvik-cli --help | --version\n";
 
+// The help speaks of each system's stops and gives its examples in the shells people there type
+// them in: cmd keeps the quotes of 'attack at dawn', and PowerShell's > writes UTF-16.
+#ifdef _WIN32
+constexpr std::string_view kStops = "Ctrl+C, Ctrl+Break or\nclosing the console";
+constexpr std::string_view kExamples = R"(Examples, at the cmd prompt:
+  > echo QWERTYUIOPASDFG> key.txt
+  > echo attack at dawn| drenvik-cli encrypt --key-file key.txt
+  RQYSW JVCSQ XGBDE
+  > echo RQYSW JVCSQ XGBDE| drenvik-cli decrypt --key-file key.txt
+  ATTACKATDAWNXXX
+  > echo RQYSW JVCSQ XGBHE> mine.txt
+  > echo attack at dawn> message.txt
+  > drenvik-cli encrypt --key-file key.txt --check mine.txt message.txt
+  line 1: 1 slip
+    group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a padding X)
+
+Examples, in PowerShell (files made with Set-Content, not >):
+  PS> Set-Content key.txt QWERTYUIOPASDFG
+  PS> 'attack at dawn' | drenvik-cli encrypt --key-file key.txt
+  RQYSW JVCSQ XGBDE
+)";
+#else
+constexpr std::string_view kStops = "SIGINT, SIGTERM or SIGHUP";
+constexpr std::string_view kExamples = R"(Examples:
+  $ printf 'QWERTYUIOPASDFG\n' > key.txt
+  $ echo 'attack at dawn' | drenvik-cli encrypt --key-file key.txt
+  RQYSW JVCSQ XGBDE
+  $ echo 'RQYSW JVCSQ XGBDE' | drenvik-cli decrypt --key-file key.txt
+  ATTACKATDAWNXXX
+  $ echo 'RQYSW JVCSQ XGBHE' > mine.txt
+  $ echo 'attack at dawn' > message.txt
+  $ drenvik-cli encrypt --key-file key.txt --check mine.txt message.txt
+  line 1: 1 slip
+    group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a padding X)
+)";
+#endif
+
 } // namespace
 
 std::optional<std::string_view> HandFileOf(const OutputMode& mode) {
@@ -303,7 +340,8 @@ ignored. With both options, each line's sums get a row of the hand letters
 under the right ones and a row marking each slip, and then its report. Both
 options show the keystream: keep what they write as private as KEYFILE.
 
-Each result line is written whole: stopped by SIGINT, SIGTERM or SIGHUP,
+Each result line is written whole: stopped by )" +
+           std::string(kStops) + R"(,
 drenvik-cli finishes the line it is writing (reading a long one to its end),
 or never starts it, and ends as the signal ends a program. Names in messages
 are quoted, with control characters and bytes that are not UTF-8 escaped.
@@ -343,18 +381,8 @@ Exit status:
   3  a check failed: with --check, a line does not agree; with --strict, a
      warning was due
 
-Examples:
-  $ printf 'QWERTYUIOPASDFG\n' > key.txt
-  $ echo 'attack at dawn' | drenvik-cli encrypt --key-file key.txt
-  RQYSW JVCSQ XGBDE
-  $ echo 'RQYSW JVCSQ XGBDE' | drenvik-cli decrypt --key-file key.txt
-  ATTACKATDAWNXXX
-  $ echo 'RQYSW JVCSQ XGBHE' > mine.txt
-  $ echo 'attack at dawn' > message.txt
-  $ drenvik-cli encrypt --key-file key.txt --check mine.txt message.txt
-  line 1: 1 slip
-    group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a padding X)
-
+)" + std::string(kExamples) +
+           R"(
 Report bugs to <bugs@drenvik.example.org>.
 )";
 }
