@@ -191,7 +191,8 @@ constexpr std::string_view kUsage =
 // them in: cmd keeps the quotes of 'attack at dawn', and PowerShell's > writes UTF-16.
 #ifdef _WIN32
 constexpr std::string_view kStops = "Ctrl+C, Ctrl+Break or\nclosing the console";
-constexpr std::string_view kExamples = R"(Examples, at the cmd prompt:
+constexpr std::string_view kExamples = R"(Examples:
+  At the cmd prompt, with no quotes and no space before | or >:
   > echo QWERTYUIOPASDFG> key.txt
   > echo attack at dawn| drenvik-cli encrypt --key-file key.txt
   RQYSW JVCSQ XGBDE
@@ -203,7 +204,7 @@ constexpr std::string_view kExamples = R"(Examples, at the cmd prompt:
   line 1: 1 slip
     group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a padding X)
 
-Examples, in PowerShell (files made with Set-Content, not >):
+  In PowerShell, with files made by Set-Content (its > writes UTF-16):
   PS> Set-Content key.txt QWERTYUIOPASDFG
   PS> 'attack at dawn' | drenvik-cli encrypt --key-file key.txt
   RQYSW JVCSQ XGBDE
