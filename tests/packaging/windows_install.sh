@@ -113,6 +113,15 @@ uninstall_and_check() {
 }
 
 install_and_check 0 "$setup"
+# The setup and the uninstaller each say what they are, where Windows shows a file's description.
+describes() { # <exe> <what>
+  local version
+  version=$(wrestool -x --raw -t 16 "$1" | python3 "$here/windows_version.py")
+  grep -qix "040904b0\.FileDescription=Drenvik [0-9.]* $2" <<<"$version" ||
+    fail "$(basename "$1") does not describe itself as the $2: $(grep -i FileDescription <<<"$version")"
+}
+describes "$setup" setup
+describes "$dir/Uninstall.exe" uninstaller
 # The README is the one for Windows users, in Notepad's line ends.
 grep -q 'PowerShell' "$dir/README.txt" || fail "README.txt is not the Windows one"
 if grep -q $'[^\r]$' "$dir/README.txt"; then fail "README.txt: a line without CR LF"; fi
