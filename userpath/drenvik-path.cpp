@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <windows.h>
 
 namespace {
@@ -89,6 +90,27 @@ void Broadcast() {
                         SMTO_ABORTIFHUNG, 5000, nullptr);
 }
 
+// Whether an entry such as "%LOCALAPPDATA%\Programs\Drenvik" names folder once Windows has
+// expanded it, as it does when it reads the PATH.
+bool NamedExpanded(std::u16string_view path, std::u16string_view folder) {
+    for (const std::u16string_view entry : drenvik::userpath::Entries(path)) {
+        if (entry.find(u'%') == std::u16string_view::npos) {
+            continue;
+        }
+        const std::wstring unexpanded = Wide(entry);
+        const DWORD size = ExpandEnvironmentStringsW(unexpanded.c_str(), nullptr, 0);
+        std::wstring expanded(size, L'\0');
+        if (size != 0 &&
+            ExpandEnvironmentStringsW(unexpanded.c_str(), expanded.data(), size) == size) {
+            expanded.resize(size - 1);
+            if (drenvik::userpath::SameFolder(Utf16(expanded), folder)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 int Run(bool add, std::u16string_view folder, bool dropEmpty) {
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
@@ -109,6 +131,9 @@ int Run(bool add, std::u16string_view folder, bool dropEmpty) {
         return Say(kRefused, "the PATH is not text; it was left as it was");
     }
     const std::u16string before = old ? old->text : std::u16string();
+    if (add && NamedExpanded(before, folder)) {
+        return kNotNeeded;
+    }
     const auto edited =
         add ? drenvik::userpath::Add(before, folder) : drenvik::userpath::Remove(before, folder);
     switch (edited.change) {
@@ -137,12 +162,12 @@ int Run(bool add, std::u16string_view folder, bool dropEmpty) {
 
 int wmain(int argc, wchar_t** argv) {
     drenvik::ProtectProcessAtStartup();
-    const std::wstring_view command = argc > 1 ? argv[1] : L"";
-    const bool add = command == L"add";
-    const bool dropEmpty = argc == 4 && std::wstring_view(argv[3]) == L"--drop-empty";
-    if ((!add && command != L"remove") || argc < 3 || argc > 4 ||
-        (argc == 4 && (add || !dropEmpty)) || argv[2][0] == L'\0') {
+    const std::vector<std::wstring_view> args(argv + 1, argv + argc);
+    const bool add = args.size() == 2 && args[0] == L"add";
+    const bool remove = (args.size() == 2 || (args.size() == 3 && args[2] == L"--drop-empty")) &&
+                        args[0] == L"remove";
+    if ((!add && !remove) || args[1].empty()) {
         return Say(kUsage, "usage: drenvik-path add FOLDER | remove FOLDER [--drop-empty]");
     }
-    return Run(add, Utf16(argv[2]), dropEmpty);
+    return Run(add, Utf16(args[1]), args.size() == 3);
 }

@@ -92,6 +92,14 @@ bool SameFolder(std::u16string_view entry, std::u16string_view folder) {
     return !wanted.empty() && Folder(entry) == wanted;
 }
 
+std::vector<std::u16string_view> Entries(std::u16string_view path) {
+    std::vector<std::u16string_view> entries;
+    ForEachEntry(path, [&](std::size_t begin, std::size_t end) {
+        entries.push_back(path.substr(begin, end - begin));
+    });
+    return entries;
+}
+
 bool Contains(std::u16string_view path, std::u16string_view folder) {
     return LastEntry(path, folder).has_value();
 }

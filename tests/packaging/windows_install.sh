@@ -161,6 +161,14 @@ if [[ " ${programs[*]} " == *" drenvik-cli.exe "* ]]; then
     expect_path "$name: after the uninstall" "$type" "$old"
   done
 
+  # Named already by an entry that Windows expands: not added again, and left by the uninstall.
+  own='%LOCALAPPDATA%\Programs\Drenvik;C:\Tools'
+  set_path REG_EXPAND_SZ "$own"
+  install_and_check 0 "$setup" /ADDTOPATH
+  expect_path "already named unexpanded: after the install" REG_EXPAND_SZ "$own"
+  uninstall_and_check
+  expect_path "already named unexpanded: after the uninstall" REG_EXPAND_SZ "$own"
+
   # No room for the folder: the PATH stays as it is, the setup says so in its exit status.
   full=$(long_path $((32767 - ${#windir})))
   full=${full:0:$((32767 - ${#windir}))}

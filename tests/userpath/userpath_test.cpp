@@ -1,6 +1,7 @@
 #include <drenvik/userpath.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace drenvik::userpath {
 namespace {
@@ -104,6 +105,12 @@ TEST(AddTest, QuotesAFolderWithASemicolon) {
     EXPECT_TRUE(Contains(added.value, u"D:\\a;b\\Drenvik"));
     EXPECT_FALSE(Contains(added.value, u"b\\Drenvik"));
     EXPECT_EQ(Remove(added.value, u"D:\\a;b\\Drenvik").value, kTools);
+}
+
+TEST(EntriesTest, SplitsAtSemicolonsOutsideQuotes) {
+    EXPECT_EQ(Entries(u"C:\\a;\"C:\\b;c\";;%X%\\d;"),
+              (std::vector<std::u16string_view>{u"C:\\a", u"\"C:\\b;c\"", u"", u"%X%\\d", u""}));
+    EXPECT_EQ(Entries(u""), std::vector<std::u16string_view>{u""});
 }
 
 class RemoveTest : public testing::TestWithParam<EditCase> {};

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace drenvik::userpath {
 
@@ -16,7 +17,10 @@ inline constexpr std::size_t kMaxLength = 32767;
 // without case, surrounding double quotes and trailing backslashes aside.
 bool SameFolder(std::u16string_view entry, std::u16string_view folder);
 
-// Whether an entry of path, split at the semicolons outside double quotes, is folder.
+// The entries of path, split at the semicolons outside double quotes, empty ones too.
+std::vector<std::u16string_view> Entries(std::u16string_view path);
+
+// Whether an entry of path is folder.
 bool Contains(std::u16string_view path, std::u16string_view folder);
 
 enum class Change {
