@@ -1,5 +1,6 @@
 #include <drenvik/userpath.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct SameCase {
     const char* name;
     std::u16string entry;
     bool same;
+    friend void PrintTo(const SameCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class SameFolderTest : public testing::TestWithParam<SameCase> {};
@@ -51,6 +53,7 @@ struct EditCase {
     std::u16string before;
     Change change;
     std::u16string after;
+    friend void PrintTo(const EditCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class AddTest : public testing::TestWithParam<EditCase> {};
