@@ -187,6 +187,42 @@ constexpr std::string_view kUsage =
     "  or:  drenvik-cli decrypt --key-file KEYFILE [OPTION]... [INPUT]\n"
     "  or:  drenvik-cli --help | --version\n";
 
+// The help's examples in the shells people on each system type them in: cmd keeps the quotes of
+// 'attack at dawn', and PowerShell's > writes UTF-16.
+#ifdef _WIN32
+constexpr std::string_view kExamples = R"(Examples:
+  At the cmd prompt, with no quotes and no space before | or >:
+  > echo QWERTYUIOPASDFG> key.txt
+  > echo attack at dawn| drenvik-cli encrypt --key-file key.txt
+  RQYSW JVCSQ XGBDE
+  > echo RQYSW JVCSQ XGBDE| drenvik-cli decrypt --key-file key.txt
+  ATTACKATDAWNXXX
+  > echo RQYSW JVCSQ XGBHE> mine.txt
+  > echo attack at dawn> message.txt
+  > drenvik-cli encrypt --key-file key.txt --check mine.txt message.txt
+  line 1: 1 slip
+    group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a padding X)
+
+  In PowerShell, with files made by Set-Content (its > writes UTF-16):
+  PS> Set-Content key.txt QWERTYUIOPASDFG
+  PS> 'attack at dawn' | drenvik-cli encrypt --key-file key.txt
+  RQYSW JVCSQ XGBDE
+)";
+#else
+constexpr std::string_view kExamples = R"(Examples:
+  $ printf 'QWERTYUIOPASDFG\n' > key.txt
+  $ echo 'attack at dawn' | drenvik-cli encrypt --key-file key.txt
+  RQYSW JVCSQ XGBDE
+  $ echo 'RQYSW JVCSQ XGBDE' | drenvik-cli decrypt --key-file key.txt
+  ATTACKATDAWNXXX
+  $ echo 'RQYSW JVCSQ XGBHE' > mine.txt
+  $ echo 'attack at dawn' > message.txt
+  $ drenvik-cli encrypt --key-file key.txt --check mine.txt message.txt
+  line 1: 1 slip
+    group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a padding X)
+)";
+#endif
+
 } // namespace
 
 std::optional<std::string_view> HandFileOf(const OutputMode& mode) {
@@ -258,6 +294,21 @@ std::string DescribeSize(std::size_t bytes) {
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
+// How a run ends when it is stopped, each system's stops by their own names.
+#ifdef _WIN32
+constexpr std::string_view kStopsHelp =
+    R"(Each result line is written whole: stopped by Ctrl+C or Ctrl+Break, or by
+closing the console, drenvik-cli finishes the line it is writing (reading a
+long one to its end), or never starts it, and ends as the stop ends a program.
+)";
+#else
+constexpr std::string_view kStopsHelp =
+    R"(Each result line is written whole: stopped by SIGINT, SIGTERM or SIGHUP,
+drenvik-cli finishes the line it is writing (reading a long one to its end),
+or never starts it, and ends as the signal ends a program.
+)";
+#endif
+
 std::string HelpText() {
     return std::string(kUsage) +
            R"(Encipher or decipher each line of INPUT with the keystream in KEYFILE.
@@ -303,10 +354,10 @@ ignored. With both options, each line's sums get a row of the hand letters
 under the right ones and a row marking each slip, and then its report. Both
 options show the keystream: keep what they write as private as KEYFILE.
 
-Each result line is written whole: stopped by SIGINT, SIGTERM or SIGHUP,
-drenvik-cli finishes the line it is writing (reading a long one to its end),
-or never starts it, and ends as the signal ends a program. Names in messages
-are quoted, with control characters and bytes that are not UTF-8 escaped.
+)" + std::string(kStopsHelp) +
+           R"(
+Names in messages are quoted, with control characters and bytes that are not
+UTF-8 escaped.
 
 Commands:
   encrypt              encipher; the result comes in groups of five letters
@@ -343,18 +394,8 @@ Exit status:
   3  a check failed: with --check, a line does not agree; with --strict, a
      warning was due
 
-Examples:
-  $ printf 'QWERTYUIOPASDFG\n' > key.txt
-  $ echo 'attack at dawn' | drenvik-cli encrypt --key-file key.txt
-  RQYSW JVCSQ XGBDE
-  $ echo 'RQYSW JVCSQ XGBDE' | drenvik-cli decrypt --key-file key.txt
-  ATTACKATDAWNXXX
-  $ echo 'RQYSW JVCSQ XGBHE' > mine.txt
-  $ echo 'attack at dawn' > message.txt
-  $ drenvik-cli encrypt --key-file key.txt --check mine.txt message.txt
-  line 1: 1 slip
-    group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a padding X)
-
+)" + std::string(kExamples) +
+           R"(
 Report bugs to <bugs@drenvik.example.org>.
 )";
 }

@@ -115,6 +115,7 @@ function(drenvik_check_layers)
                   drenvik_cipher drenvik_window drenvik_cli drenvik_ui drenvik_win32)
   _drenvik_only(drenvik_window "the windows' shared rules stand on the core alone, on no toolkit"
                 drenvik_cipher)
+  _drenvik_only(drenvik_userpath "the PATH's rules keep to the standard library")
   _drenvik_forbid(drenvik_cli "${faces}" drenvik_ui drenvik_win32)
   _drenvik_forbid(drenvik-cli "${faces}" drenvik_ui drenvik_win32)
   _drenvik_forbid(drenvik_ui "${faces}" drenvik_cli drenvik_win32)

@@ -36,6 +36,19 @@ int TextWidth(HWND item, HFONT font) {
     return size.cx;
 }
 
+// Without them, a missing face falls back to a sans one whatever it was.
+BYTE PitchAndFamily(window::Family family) {
+    switch (family) {
+    case window::Family::Serif:
+        return VARIABLE_PITCH | FF_ROMAN;
+    case window::Family::Monospace:
+        return FIXED_PITCH | FF_MODERN;
+    case window::Family::Any:
+        break;
+    }
+    return DEFAULT_PITCH | FF_DONTCARE;
+}
+
 } // namespace
 
 UINT DpiOf(HWND window) {
@@ -96,7 +109,7 @@ HFONT FormLayout::MakeFont(const window::Font& font, UINT dpi) const {
     return CreateFontW(-MulDiv(font.points, static_cast<int>(dpi), 72), 0, 0, 0,
                        font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, charset_,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, Wide(font.face).c_str());
+                       PitchAndFamily(font.family), Wide(font.face).c_str());
 }
 
 void FormLayout::Scale(HWND dialog, UINT dpi) {

@@ -65,7 +65,7 @@ std::optional<std::u16string> ButtonResult(Operation operation, std::u16string_v
 
 namespace {
 
-constexpr Font kCourier{"Courier New", 9};
+constexpr Font kCourier{"Courier New", 9, false, Family::Monospace};
 
 constexpr std::array kMainControls{
     Control{"Edit1", Kind::Edit, "", 8, 24, 257, 22, 0},
@@ -83,7 +83,7 @@ constexpr std::array kMainControls{
 
 constexpr std::array kAboutControls{
     Control{"Label1", Kind::Label, "Drenvik " DRENVIK_PRODUCT_VERSION, 16, 16, 99, 22, std::nullopt,
-            true, false, Font{"Times New Roman", 14, true}},
+            true, false, Font{"Times New Roman", 14, true, Family::Serif}},
     Control{"Label3", Kind::Label, "Freeware", 16, 40, 44, 13, std::nullopt},
     Control{"Label7", Kind::Label, "", 16, 64, 84, 13, std::nullopt},
     Control{"Label2", Kind::Label,

@@ -56,10 +56,14 @@ std::optional<std::u16string> ButtonResult(Operation operation, std::u16string_v
 // Where the controls stand, in pixels at 96 dots per inch, client coordinates.
 enum class Kind { Label, Edit, Button };
 
+// The kind of face a font is, so that where the named face is missing a like one stands in.
+enum class Family { Any, Serif, Monospace };
+
 struct Font {
     std::string_view face;
     int points;
     bool bold = false;
+    Family family = Family::Any;
 
     friend bool operator==(const Font&, const Font&) = default;
 };
