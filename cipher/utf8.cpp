@@ -93,8 +93,33 @@ bool IsAscii(std::string_view bytes) {
     return (any & 0x80U) == 0;
 }
 
+bool IsOwnText(std::string_view bytes) {
+    // As IsAscii, whole blocks at a time.
+    constexpr std::size_t kBlock = 64;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 0;
+    for (; i + kBlock <= bytes.size(); i += kBlock) {
+        unsigned char any = 0;
+        bool breaks = false;
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            any |= data[i + j];
+            breaks |= IsAsciiLineBreak(data[i + j]);
+        }
+        if ((any & 0x80U) != 0 || breaks) {
+            return false;
+        }
+    }
+    unsigned char any = 0;
+    bool breaks = false;
+    for (; i < bytes.size(); ++i) {
+        any |= data[i];
+        breaks |= IsAsciiLineBreak(data[i]);
+    }
+    return (any & 0x80U) == 0 && !breaks;
+}
+
 std::string TextFromUtf8(std::string_view bytes) {
-    if (IsAscii(bytes)) {
+    if (IsOwnText(bytes)) {
         return std::string(bytes);
     }
     // Code points go through the core in chunks, so a long line costs a few copies of itself
@@ -107,8 +132,11 @@ std::string TextFromUtf8(std::string_view bytes) {
     chunk.reserve(kChunk);
     while (!bytes.empty()) {
         const Utf8Character ch = FirstCharacter(bytes);
-        chunk.push_back(ch.codePoint.value_or(kReplacement));
         bytes.remove_prefix(ch.size);
+        if (IsLineBreak(ch)) {
+            continue;
+        }
+        chunk.push_back(ch.codePoint.value_or(kReplacement));
         if (chunk.size() == kChunk) {
             text += TextFromCodePoints(chunk);
             chunk.clear();
@@ -134,11 +162,14 @@ Utf8Pieces::Decoded Utf8Pieces::Next(std::string_view piece, bool last) {
         piece.remove_prefix(ch.size - carry_.size());
         carry_.clear();
         text_ = TextFromUtf8(joined_);
+        if (text_.empty()) {
+            joined_.clear(); // a line break, which has no Text
+        }
     }
     const std::size_t whole = last ? piece.size() : CutCharacter(piece);
     carry_.assign(piece.substr(whole));
     const std::string_view bytes = piece.substr(0, whole);
-    if (text_.empty() && IsAscii(bytes)) {
+    if (text_.empty() && IsOwnText(bytes)) {
         return {{}, bytes, bytes};
     }
     text_ += TextFromUtf8(bytes);

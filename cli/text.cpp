@@ -22,10 +22,10 @@ std::size_t AsciiPrefix(std::string_view bytes) {
         bytes.begin());
 }
 
-// ASCII as the keystream has it: in upper case, without its spaces.
+// ASCII as the keystream has it: in upper case, without its spaces and line breaks.
 void AppendAsKeystream(std::string& out, std::string_view ascii) {
     for (const char ch : ascii) {
-        if (ch != ' ') {
+        if (ch != ' ' && !IsAsciiLineBreak(static_cast<unsigned char>(ch))) {
             out += Upper(ch);
         }
     }
@@ -51,7 +51,8 @@ TextCounts CountText(std::string_view text) {
             blockSpaces = static_cast<std::uint8_t>(blockSpaces + (ch == ' ' ? 1 : 0));
             blockLetters = static_cast<std::uint8_t>(
                 blockLetters + (static_cast<unsigned char>((ch | 0x20U) - 'a') < 26 ? 1 : 0));
-            blockHigh = static_cast<std::uint8_t>(blockHigh + (ch >> 7U));
+            blockHigh =
+                static_cast<std::uint8_t>(blockHigh + (ch >> 7U) + (IsAsciiLineBreak(ch) ? 1 : 0));
         }
         spaces += blockSpaces;
         letters += blockLetters;
@@ -61,10 +62,11 @@ TextCounts CountText(std::string_view text) {
 }
 
 Line DecodeLine(std::string_view bytes, bool counted) {
-    Line line{bytes, counted ? CountText(bytes) : TextCounts{.ascii = IsAscii(bytes)}, {}};
+    Line line{bytes, counted ? CountText(bytes) : TextCounts{.ascii = IsOwnText(bytes)}, {}};
     if (!line.counts.ascii) {
         line.decoded = TextFromUtf8(bytes);
         line.counts = counted ? CountText(line.decoded) : line.counts;
+        line.counts.ascii = false; // its line breaks dropped, an ASCII Text is not the bytes
     }
     return line;
 }

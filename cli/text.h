@@ -11,7 +11,8 @@
 namespace drenvik::cli {
 
 // One pass over a Text: its positions (every character but the space), how many of them are no
-// letter even in upper case, and whether every byte is ASCII.
+// letter even in upper case, and whether every byte is ASCII. Over the bytes of a line, `ascii`
+// also tells that none is a line break, and so that they are their own Text.
 struct TextCounts {
     std::size_t positions = 0;
     std::size_t nonLetters = 0;
@@ -25,7 +26,8 @@ TextCounts CountText(std::string_view text);
 // warnings.
 struct Line {
     std::string_view bytes; // as read, without its line end
-    TextCounts counts;      // of the Text; only ascii when the line was not counted
+    TextCounts counts;      // of the Text; only ascii when the line was not counted, and ascii
+                            // only when the bytes are their own Text
     std::string decoded;    // the Text, when the bytes are not all ASCII
 
     // An ASCII line is its own Text and is used where it lies.

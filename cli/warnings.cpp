@@ -29,7 +29,8 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 } // namespace
 
-// Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text.
+// Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text; a line
+// break is none, and so is named nowhere.
 void LineTally::Add(std::string_view bytes, std::string_view text) {
     const TextCounts counts = CountText(text);
     const std::size_t before = counts_.positions;
@@ -50,8 +51,9 @@ void LineTally::Add(std::string_view bytes, std::string_view text) {
         const Utf8Character ch = FirstCharacter(bytes);
         const std::string_view character = bytes.substr(0, ch.size);
         bytes.remove_prefix(ch.size);
-        const bool stranger = !ch.codePoint || *ch.codePoint >= 0x80 ||
-                              (!IsLetter(character[0]) && character[0] != ' ');
+        const bool stranger =
+            !IsLineBreak(ch) && (!ch.codePoint || *ch.codePoint >= 0x80 ||
+                                 (!IsLetter(character[0]) && character[0] != ' '));
         if (stranger && seen_.emplace(character).second) {
             ++strangers_.count;
             if (strangers_.shown.size() < kNamesShown) {
@@ -61,7 +63,8 @@ void LineTally::Add(std::string_view bytes, std::string_view text) {
     }
 }
 
-// Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text.
+// Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text; a line
+// break is none, and so is named nowhere.
 Strangers FindStrangers(std::string_view bytes) {
     Strangers found;
     std::unordered_set<std::string_view> seen;
@@ -69,8 +72,9 @@ Strangers FindStrangers(std::string_view bytes) {
         const Utf8Character ch = FirstCharacter(bytes);
         const std::string_view character = bytes.substr(0, ch.size);
         bytes.remove_prefix(ch.size);
-        const bool stranger = !ch.codePoint || *ch.codePoint >= 0x80 ||
-                              (!IsLetter(character[0]) && character[0] != ' ');
+        const bool stranger =
+            !IsLineBreak(ch) && (!ch.codePoint || *ch.codePoint >= 0x80 ||
+                                 (!IsLetter(character[0]) && character[0] != ' '));
         if (stranger && seen.insert(character).second) {
             ++found.count;
             if (found.shown.size() < kNamesShown) {

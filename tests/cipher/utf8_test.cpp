@@ -55,7 +55,18 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"BeyondLastCodePoint", "\xf4\x90\x80\x80", std::string(4, F)},
         DecodeCase{"TruncatedEdgeOfRange", "\xf4\x8f\xbf", std::string(1, F)},
         DecodeCase{"LastCodePoint", "\xf4\x8f\xbf\xbf", std::string(1, F)},
-        DecodeCase{"MalformedAmidValid", "\xc3\xa9\xff\xc3\xa9", std::string(3, F)}),
+        DecodeCase{"MalformedAmidValid", "\xc3\xa9\xff\xc3\xa9", std::string(3, F)},
+        // No window field holds a line break, so none is a position; their neighbours are.
+        DecodeCase{"LineFeedDropped", "a\nb", "ab"}, DecodeCase{"VerticalTabDropped", "a\vb", "ab"},
+        DecodeCase{"FormFeedDropped", "a\fb", "ab"},
+        DecodeCase{"CarriageReturnDropped", "a\rb", "ab"},
+        DecodeCase{"NextLineDropped", "a\xc2\x85z", "az"},
+        DecodeCase{"LineSeparatorDropped", "a\xe2\x80\xa8z", "az"},
+        DecodeCase{"ParagraphSeparatorDropped", "\xe2\x80\xa9z\xe2\x80\xa9", "z"},
+        DecodeCase{"OnlyBreaks", "\r\n\v\f\xc2\x85", ""},
+        DecodeCase{"NeighboursOfTheBreaksKept", "\t\x0e\xc2\x84\xc2\x86\xe2\x80\xa7\xe2\x80\xaa",
+                   "\t\x0e\x80\x80\x80\x80"},
+        DecodeCase{"BreakBesideMalformed", "\xe2\x80\x0b\xc2", std::string(2, F)}),
     [](const testing::TestParamInfo<DecodeCase>& row) { return row.param.name; });
 
 TEST(TextFromUtf8, LongTextCrossesChunksWithoutLosingPositions) {
@@ -70,6 +81,42 @@ TEST(TextFromUtf8, LongTextCrossesChunksWithoutLosingPositions) {
     text += F;
     EXPECT_EQ(TextFromUtf8(bytes), text);
 }
+
+} // namespace
+} // namespace drenvik
+
+namespace drenvik {
+namespace {
+
+struct OwnTextCase {
+    const char* name;
+    std::string bytes;
+    bool own;
+};
+
+class IsOwnTextTest : public testing::TestWithParam<OwnTextCase> {};
+
+// The fast path of every decoder: a line that says yes is used as its own Text, so a break missed
+// here would be a position again.
+TEST_P(IsOwnTextTest, TellsTheBytesThatAreTheirOwnText) {
+    EXPECT_EQ(IsOwnText(GetParam().bytes), GetParam().own);
+    EXPECT_EQ(IsOwnText(GetParam().bytes), TextFromUtf8(GetParam().bytes) == GetParam().bytes);
+}
+
+// A break or a byte above 0x7F at each place of a block of 64 and of the rest after it.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IsOwnTextTest,
+    testing::Values(OwnTextCase{"Empty", "", true},
+                    OwnTextCase{"Ascii", "Attack at dawn!\t~\x0e\x09", true},
+                    OwnTextCase{"Tab", std::string(70, '\t'), true},
+                    OwnTextCase{"LineFeed", std::string(64, 'a') + "\n", false},
+                    OwnTextCase{"VerticalTabFirstInBlock", std::string(1, '\v').append(63, 'a'),
+                                false},
+                    OwnTextCase{"FormFeedLastInBlock", std::string(63, 'a') + "\f", false},
+                    OwnTextCase{"CarriageReturnInRest", std::string(65, 'a') + "\r", false},
+                    OwnTextCase{"NextLine", "a\xc2\x85", false},
+                    OwnTextCase{"HighByte", std::string(100, 'a') + "\xc3\xa9", false}),
+    [](const testing::TestParamInfo<OwnTextCase>& row) { return row.param.name; });
 
 } // namespace
 } // namespace drenvik

@@ -506,6 +506,16 @@ INSTANTIATE_TEST_SUITE_P(
         LineWarningCase{"DecryptIsNotPadded", kDecrypt, "ABCDE F", 6, std::nullopt},
         LineWarningCase{"NonLettersPastTheEndAreNoLettersLeftOut", kDecrypt, "ABCDE12", 5,
                         "line 7: '1' and '2' are not letters and give nothing"},
+        // A window field holds none, so a warning names none: they give no position.
+        LineWarningCase{"LineBreaksNamedNowhere", kEncrypt,
+                        "\va\fb\rc\xc2\x85"
+                        "d\xe2\x80\xa8"
+                        "e\xe2\x80\xa9",
+                        5, std::nullopt},
+        LineWarningCase{
+            "LineBreaksBesideNonLetters", kEncrypt, "\va,\r\xc2\x85\xc3\xa9\xe2\x80\xa8", 4,
+            "line 7: ',' and '\xc3\xa9' are not letters and give nothing; the keystream "
+            "covers 4 of 5 positions, so 1 letter is left out"},
         LineWarningCase{"Both", kEncrypt, "meet at 10 sharp", 5,
                         "line 7: '1' and '0' are not letters and give nothing; the keystream "
                         "covers 5 of 15 positions, so 8 letters are left out"}),

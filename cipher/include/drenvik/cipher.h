@@ -54,6 +54,15 @@ constexpr std::optional<char> ValueLetter(int v) {
 
 // Capitals for 'a'..'z' (ASCII only, no locale), then every ' ' removed. Nothing else changes.
 std::string PrepareText(std::string_view text);
+// Unicode's mandatory line breaks: LF, VT, FF, CR, NEL, the line and the paragraph separator. A
+// field of one line holds none of them, so none is a position of a Text: every face drops them
+// from what is typed or read before it becomes a Text, and drops nothing else (PrepareText keeps
+// every other non-letter where it stands).
+constexpr bool IsLineBreak(char32_t codePoint) {
+    return (codePoint >= U'\n' && codePoint <= U'\r') || codePoint == U'\u0085' ||
+           codePoint == U'\u2028' || codePoint == U'\u2029';
+}
+
 // Appends "X" up to the next multiple of five characters.
 std::string PadMessage(std::string_view text);
 // Appends the keystream's own first characters up to the next multiple of five. A keystream of

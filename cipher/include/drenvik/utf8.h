@@ -1,6 +1,8 @@
 // From UTF-8 bytes to the cipher's Text, as a window decodes what is typed into it: one position
-// for each character and for each ill-formed subpart.
+// for each character and for each ill-formed subpart, none for a line break.
 #pragma once
+
+#include "drenvik/cipher.h"
 
 #include <cstddef>
 #include <optional>
@@ -19,10 +21,36 @@ struct Utf8Character {
 // bytes must not be empty.
 Utf8Character FirstCharacter(std::string_view bytes);
 
-// True when every byte is below 0x80: such a line is its own Text.
+// Whether the character is a line break, and so no position of a Text.
+constexpr bool IsLineBreak(const Utf8Character& ch) {
+    return ch.codePoint && IsLineBreak(*ch.codePoint);
+}
+
+// True when every byte is below 0x80.
 bool IsAscii(std::string_view bytes);
 
-// One Text byte per character, each ill-formed subpart one position, as a window would show it.
+// For loops over bytes, where a byte below 0x80 is its own code point: the line breaks among
+// them (IsLineBreak) are the four from '\n' to '\r', one comparison that a compiler vectorises.
+// Held to IsLineBreak below; no byte of 0x80 or more is one, NEL's 0x85 being in UTF-8 a
+// continuation byte.
+constexpr bool IsAsciiLineBreak(unsigned char byte) {
+    return static_cast<unsigned char>(byte - '\n') < 4;
+}
+static_assert([] {
+    for (unsigned byte = 0; byte < 0x100; ++byte) {
+        if (IsAsciiLineBreak(static_cast<unsigned char>(byte)) !=
+            (byte < 0x80 && IsLineBreak(byte))) {
+            return false;
+        }
+    }
+    return true;
+}());
+
+// True when every byte is below 0x80 and none is a line break: such a line is its own Text.
+bool IsOwnText(std::string_view bytes);
+
+// One Text byte per character, each ill-formed subpart one position, as a window would show it;
+// the line breaks dropped, as no window field holds one.
 std::string TextFromUtf8(std::string_view bytes);
 
 // A line's bytes decoded piece by piece as TextFromUtf8 decodes them whole: a character cut by
@@ -31,9 +59,10 @@ std::string TextFromUtf8(std::string_view bytes);
 class Utf8Pieces {
 public:
     struct Decoded {
-        std::string_view joined; // the bytes of the character cut short before, now whole
-        std::string_view bytes;  // the piece's own whole characters after it
-        std::string_view text;   // the Text of both, one byte for `joined` if there is one
+        // The bytes of the character cut short before, now whole; empty for a line break.
+        std::string_view joined;
+        std::string_view bytes; // the piece's own whole characters after it
+        std::string_view text;  // the Text of both, one byte for `joined` if there is one
     };
     // Valid until the next call. `last` ends the line, and with it a character still cut short.
     Decoded Next(std::string_view piece, bool last);
