@@ -99,6 +99,7 @@ void KeyPieces::Reserve(std::size_t bytes) {
 // neither built in a second string nor a character at a time.
 void KeyPieces::Add(std::string_view piece, bool last) {
     const std::string_view text = decoder_.Next(piece, last).text;
+    anyCharacter_ = anyCharacter_ || !text.empty();
     // The decoder hands an ASCII piece back as it came, so this asks nothing of the bytes.
     const bool ascii = text.data() == piece.data() && text.size() == piece.size();
     if (keepBytes_ && !keeping_ && !ascii) {

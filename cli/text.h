@@ -61,11 +61,14 @@ public:
     void Add(std::string_view piece, bool last);
     // After the last piece; the key's text stays empty.
     Key Take();
+    // Whether no character has come yet: a line break is none, as no window field holds one.
+    [[nodiscard]] bool Empty() const { return !anyCharacter_; }
 
 private:
     bool keepBytes_;
     bool keeping_ = false;
     std::size_t expected_ = 0;
+    bool anyCharacter_ = false;
     Utf8Pieces decoder_;
     Key key_;
 };

@@ -61,6 +61,7 @@ protected:
         Write("twolines", "ABCDE\nFGHIJ\n");
         Write("emptykey", "");
         Write("blankkey", "\r\nABCDE\n");
+        Write("breakskey", "\v\f\xC2\x85\xE2\x80\xA8\r\nABCDE\n");
         Write("bomkey", "\xEF\xBB\xBFQWERTYUIOPASDFG\r\n");
         Write("accentkey", "\xC3\xA9"
                            "BCDE\n");
@@ -381,6 +382,12 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         ErrorCase{"EmptyKeyFile",
                   {"encrypt", "--key-file", "@emptykey"},
+                  2,
+                  "drenvik-cli: the key is empty",
+                  false},
+        // A Key field that was given only line breaks is empty.
+        ErrorCase{"KeyOfLineBreaksOnly",
+                  {"encrypt", "--key-file", "@breakskey"},
                   2,
                   "drenvik-cli: the key is empty",
                   false},
