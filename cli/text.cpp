@@ -10,10 +10,6 @@
 namespace drenvik::cli {
 namespace {
 
-char Upper(char ch) {
-    return static_cast<char>(ch - (static_cast<unsigned char>(ch - 'a') < 26 ? 0x20 : 0));
-}
-
 // The bytes before the first one outside ASCII.
 std::size_t AsciiPrefix(std::string_view bytes) {
     return static_cast<std::size_t>(
@@ -26,7 +22,7 @@ std::size_t AsciiPrefix(std::string_view bytes) {
 void AppendAsKeystream(std::string& out, std::string_view ascii) {
     for (const char ch : ascii) {
         if (ch != ' ' && !IsAsciiLineBreak(static_cast<unsigned char>(ch))) {
-            out += Upper(ch);
+            out += UpperCase(ch);
         }
     }
 }
@@ -49,8 +45,8 @@ TextCounts CountText(std::string_view text) {
         for (std::size_t j = i; j < end; ++j) {
             const unsigned char ch = data[j];
             blockSpaces = static_cast<std::uint8_t>(blockSpaces + (ch == ' ' ? 1 : 0));
-            blockLetters = static_cast<std::uint8_t>(
-                blockLetters + (static_cast<unsigned char>((ch | 0x20U) - 'a') < 26 ? 1 : 0));
+            blockLetters =
+                static_cast<std::uint8_t>(blockLetters + (IsLetter(static_cast<char>(ch)) ? 1 : 0));
             blockHigh =
                 static_cast<std::uint8_t>(blockHigh + (ch >> 7U) + (IsAsciiLineBreak(ch) ? 1 : 0));
         }
@@ -126,12 +122,12 @@ void KeyPieces::Add(std::string_view piece, bool last) {
     keystream.resize(at + text.size());
     char* out = keystream.data() + at;
     if (counts.positions == text.size()) {
-        std::transform(text.begin(), text.end(), out, Upper);
+        std::transform(text.begin(), text.end(), out, UpperCase);
         return;
     }
     std::size_t n = 0;
     for (const char ch : text) {
-        out[n] = Upper(ch);
+        out[n] = UpperCase(ch);
         n += ch != ' ' ? 1 : 0;
     }
     keystream.resize(at + n);
@@ -140,7 +136,7 @@ void KeyPieces::Add(std::string_view piece, bool last) {
 Key KeyPieces::Take() {
     std::string& keystream = key_.keystream;
     // PadKeystream's copies, without copying the whole keystream for them.
-    const std::string copies = keystream.substr(0, ShortOfGroup(keystream.size()));
+    const std::string copies = keystream.substr(0, KeystreamPadding(keystream.size()));
     keystream += copies;
     if (key_.counts.ascii) {
         std::string().swap(key_.bytes);

@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::size_t kNamesShown = 5;
 
-bool IsLetter(char ch) {
-    return static_cast<unsigned char>((static_cast<unsigned char>(ch) | 0x20U) - 'a') < 26;
-}
-
 std::string Joined(const std::vector<std::string>& parts) {
     std::string text;
     for (const std::string& part : parts) {
