@@ -64,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"LineSeparatorDropped", "a\xe2\x80\xa8z", "az"},
         DecodeCase{"ParagraphSeparatorDropped", "\xe2\x80\xa9z\xe2\x80\xa9", "z"},
         DecodeCase{"OnlyBreaks", "\r\n\v\f\xc2\x85", ""},
+        // NOLINTNEXTLINE(misc-misleading-bidirectional): U+202A is the neighbour of U+2029
         DecodeCase{"NeighboursOfTheBreaksKept", "\t\x0e\xc2\x84\xc2\x86\xe2\x80\xa7\xe2\x80\xaa",
                    "\t\x0e\x80\x80\x80\x80"},
         DecodeCase{"BreakBesideMalformed", "\xe2\x80\x0b\xc2", std::string(2, F)}),
