@@ -32,6 +32,29 @@ std::size_t CutCharacter(std::string_view bytes) {
     return bytes.size();
 }
 
+// Whether no byte is one that `bad` tells, whole blocks at a time without an early exit inside,
+// so that the compiler can vectorise them.
+template <class Bad>
+bool NoByte(std::string_view bytes, Bad bad) {
+    constexpr std::size_t kBlock = 64;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 0;
+    for (; i + kBlock <= bytes.size(); i += kBlock) {
+        bool any = false;
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            any |= bad(data[i + j]);
+        }
+        if (any) {
+            return false;
+        }
+    }
+    bool any = false;
+    for (; i < bytes.size(); ++i) {
+        any |= bad(data[i]);
+    }
+    return !any;
+}
+
 } // namespace
 
 // Table 3-7 of the Unicode Standard: the lead byte fixes the length and the range of the second
@@ -73,49 +96,11 @@ Utf8Character FirstCharacter(std::string_view bytes) {
 }
 
 bool IsAscii(std::string_view bytes) {
-    // Whole blocks without an early exit inside, so that the compiler can vectorise them.
-    constexpr std::size_t kBlock = 64;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t i = 0;
-    for (; i + kBlock <= bytes.size(); i += kBlock) {
-        unsigned char any = 0;
-        for (std::size_t j = 0; j < kBlock; ++j) {
-            any |= data[i + j];
-        }
-        if ((any & 0x80U) != 0) {
-            return false;
-        }
-    }
-    unsigned char any = 0;
-    for (; i < bytes.size(); ++i) {
-        any |= data[i];
-    }
-    return (any & 0x80U) == 0;
+    return NoByte(bytes, [](unsigned char byte) { return byte >= 0x80; });
 }
 
 bool IsOwnText(std::string_view bytes) {
-    // As IsAscii, whole blocks at a time.
-    constexpr std::size_t kBlock = 64;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t i = 0;
-    for (; i + kBlock <= bytes.size(); i += kBlock) {
-        unsigned char any = 0;
-        bool breaks = false;
-        for (std::size_t j = 0; j < kBlock; ++j) {
-            any |= data[i + j];
-            breaks |= IsAsciiLineBreak(data[i + j]);
-        }
-        if ((any & 0x80U) != 0 || breaks) {
-            return false;
-        }
-    }
-    unsigned char any = 0;
-    bool breaks = false;
-    for (; i < bytes.size(); ++i) {
-        any |= data[i];
-        breaks |= IsAsciiLineBreak(data[i]);
-    }
-    return (any & 0x80U) == 0 && !breaks;
+    return NoByte(bytes, [](unsigned char byte) { return byte >= 0x80 || IsAsciiLineBreak(byte); });
 }
 
 std::string TextFromUtf8(std::string_view bytes) {
