@@ -32,27 +32,27 @@ std::size_t CutCharacter(std::string_view bytes) {
     return bytes.size();
 }
 
-// Whether no byte is one that `bad` tells, whole blocks at a time without an early exit inside,
-// so that the compiler can vectorise them.
-template <class Bad>
-bool NoByte(std::string_view bytes, Bad bad) {
+// Whether no byte has the top bit of what `marked` makes of it, whole blocks at a time without
+// an early exit inside and ORed as bytes, so that the compiler vectorises them.
+template <class Marked>
+bool NoneMarked(std::string_view bytes, Marked marked) {
     constexpr std::size_t kBlock = 64;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t i = 0;
     for (; i + kBlock <= bytes.size(); i += kBlock) {
-        bool any = false;
+        unsigned char any = 0;
         for (std::size_t j = 0; j < kBlock; ++j) {
-            any |= bad(data[i + j]);
+            any |= marked(data[i + j]);
         }
-        if (any) {
+        if ((any & 0x80U) != 0) {
             return false;
         }
     }
-    bool any = false;
+    unsigned char any = 0;
     for (; i < bytes.size(); ++i) {
-        any |= bad(data[i]);
+        any |= marked(data[i]);
     }
-    return !any;
+    return (any & 0x80U) == 0;
 }
 
 } // namespace
@@ -96,11 +96,13 @@ Utf8Character FirstCharacter(std::string_view bytes) {
 }
 
 bool IsAscii(std::string_view bytes) {
-    return NoByte(bytes, [](unsigned char byte) { return byte >= 0x80; });
+    return NoneMarked(bytes, [](unsigned char byte) { return byte; });
 }
 
 bool IsOwnText(std::string_view bytes) {
-    return NoByte(bytes, [](unsigned char byte) { return byte >= 0x80 || IsAsciiLineBreak(byte); });
+    return NoneMarked(bytes, [](unsigned char byte) {
+        return static_cast<unsigned char>(byte | (IsAsciiLineBreak(byte) ? 0x80U : 0U));
+    });
 }
 
 std::string TextFromUtf8(std::string_view bytes) {

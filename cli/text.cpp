@@ -29,9 +29,13 @@ void AppendAsKeystream(std::string& out, std::string_view ascii) {
 
 } // namespace
 
+namespace {
+
 // Without branches, counted in bytes a block at a time, so that the compiler vectorises it and a
-// long line costs little next to the cipher itself.
-TextCounts CountText(std::string_view text) {
+// long line costs little next to the cipher itself. With `lineBytes`, a line break counts as a
+// byte outside ASCII does, as the line's bytes are then not its own Text; a Text holds none.
+template <bool lineBytes>
+TextCounts Counted(std::string_view text) {
     constexpr std::size_t kCounted = 255; // as many as a byte can count
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t spaces = 0;
@@ -47,8 +51,8 @@ TextCounts CountText(std::string_view text) {
             blockSpaces = static_cast<std::uint8_t>(blockSpaces + (ch == ' ' ? 1 : 0));
             blockLetters =
                 static_cast<std::uint8_t>(blockLetters + (IsLetter(static_cast<char>(ch)) ? 1 : 0));
-            blockHigh =
-                static_cast<std::uint8_t>(blockHigh + (ch >> 7U) + (IsAsciiLineBreak(ch) ? 1 : 0));
+            blockHigh = static_cast<std::uint8_t>(blockHigh + (ch >> 7U) +
+                                                  (lineBytes && IsAsciiLineBreak(ch) ? 1 : 0));
         }
         spaces += blockSpaces;
         letters += blockLetters;
@@ -57,8 +61,14 @@ TextCounts CountText(std::string_view text) {
     return {text.size() - spaces, text.size() - spaces - letters, high == 0};
 }
 
+} // namespace
+
+TextCounts CountText(std::string_view text) {
+    return Counted<false>(text);
+}
+
 Line DecodeLine(std::string_view bytes, bool counted) {
-    Line line{bytes, counted ? CountText(bytes) : TextCounts{.ascii = IsOwnText(bytes)}, {}};
+    Line line{bytes, counted ? Counted<true>(bytes) : TextCounts{.ascii = IsOwnText(bytes)}, {}};
     if (!line.counts.ascii) {
         line.decoded = TextFromUtf8(bytes);
         line.counts = counted ? CountText(line.decoded) : line.counts;

@@ -11,8 +11,7 @@
 namespace drenvik::cli {
 
 // One pass over a Text: its positions (every character but the space), how many of them are no
-// letter even in upper case, and whether every byte is ASCII. Over the bytes of a line, `ascii`
-// also tells that none is a line break, and so that they are their own Text.
+// letter even in upper case, and whether every byte is ASCII.
 struct TextCounts {
     std::size_t positions = 0;
     std::size_t nonLetters = 0;
