@@ -27,10 +27,6 @@ void AppendAsKeystream(std::string& out, std::string_view ascii) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // Without branches, counted in bytes a block at a time, so that the compiler vectorises it and a
 // long line costs little next to the cipher itself. With `lineBytes`, a line break counts as a
 // byte outside ASCII does, as the line's bytes are then not its own Text; a Text holds none.
