@@ -76,6 +76,7 @@ constexpr std::optional<char> ValueLetter(int v) {
 
 // Capitals for 'a'..'z' (ASCII only, no locale), then every ' ' removed. Nothing else changes.
 std::string PrepareText(std::string_view text);
+
 // Unicode's mandatory line breaks: LF, VT, FF, CR, NEL, the line and the paragraph separator. A
 // field of one line holds none of them, so none is a position of a Text: every face drops them
 // from what is typed or read before it becomes a Text, and drops nothing else (PrepareText keeps
