@@ -1,16 +1,11 @@
 #include "drenvik/cipher.h"
 
 #include <algorithm>
+#include <array>
 
 namespace drenvik {
 
 namespace {
-
-constexpr std::size_t kBlock = 5;
-
-std::size_t ShortOfBlock(std::size_t length) {
-    return (kBlock - length % kBlock) % kBlock;
-}
 
 // The per-position loop both directions share: a position yields a letter only when both its
 // message and its keystream character are letters.
@@ -32,19 +27,21 @@ std::string CombineTexts(std::string_view text, std::string_view key, Combine co
 std::string PrepareText(std::string_view text) {
     std::string prepared;
     prepared.reserve(text.size());
-    for (char ch : text) {
-        if (ch >= 'a' && ch <= 'z') {
-            ch = static_cast<char>(ch - 0x20);
-        }
+    for (const char ch : text) {
         if (ch != ' ') {
-            prepared += ch;
+            prepared += UpperCase(ch);
         }
     }
     return prepared;
 }
 
 std::string_view MessagePadding(std::size_t length) {
-    return std::string_view("XXXX").substr(0, ShortOfBlock(length));
+    static constexpr std::array<char, kGroupSize - 1> kPadding = [] {
+        std::array<char, kGroupSize - 1> padding{};
+        padding.fill(kPaddingLetter);
+        return padding;
+    }();
+    return std::string_view(kPadding.data(), ShortOfGroup(length));
 }
 
 std::string PadMessage(std::string_view text) {
@@ -55,18 +52,18 @@ std::string PadMessage(std::string_view text) {
 
 std::string PadKeystream(std::string_view key) {
     std::string padded(key);
-    padded += key.substr(0, ShortOfBlock(key.size()));
+    padded += key.substr(0, KeystreamPadding(key.size()));
     return padded;
 }
 
 std::string GroupInFives(std::string_view letters) {
     std::string grouped;
-    int counter = 1;
+    std::size_t counter = 1;
     for (char ch : letters) {
         if (ch == ' ') {
             continue;
         }
-        if (counter == 6) {
+        if (counter == kGroupSize + 1) {
             grouped += ' ';
             counter = 1;
         }

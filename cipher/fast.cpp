@@ -27,15 +27,10 @@ namespace drenvik {
 namespace {
 
 using fast::ChosenKernels;
-using fast::kBlock;
 using fast::kVectorRoom;
 
-constexpr std::size_t kChunk = 4000; // positions; a multiple of five
-static_assert(kChunk % kBlock == 0);
-
-std::size_t ShortOfBlock(std::size_t length) {
-    return (kBlock - length % kBlock) % kBlock;
-}
+constexpr std::size_t kChunk = 4000; // positions; a multiple of kGroupSize
+static_assert(kChunk % kGroupSize == 0);
 
 // The bytes of a text without its spaces, which take no position, a window at a time. Most
 // texts, and nearly every keystream, have no spaces; then the window is the text itself, and
@@ -94,8 +89,8 @@ private:
 // One chunk of positions of the prepared text and keystream, padding included, seen without
 // building the prepared or padded copies.
 struct Chunk {
-    // From the chunk's first position on: up to kBlock - 1 bytes more than the chunk, so that the
-    // chunk in which a text ends sees its whole padding.
+    // From the chunk's first position on: up to kGroupSize - 1 bytes more than the chunk, so that
+    // the chunk in which a text ends sees its whole padding.
     std::string_view text;
     std::string_view key;
     std::string_view keyHead; // the keystream's first bytes, which pad it
@@ -104,12 +99,12 @@ struct Chunk {
 };
 
 // Below this both characters of a position are text[j] and key[j]; from here on, at most
-// kBlock - 1 positions of padding.
+// kGroupSize - 1 positions of padding.
 std::size_t Direct(const Chunk& c) {
     return std::min({c.text.size(), c.key.size(), c.count});
 }
 char TextAt(const Chunk& c, std::size_t j) {
-    return j < c.text.size() ? c.text[j] : 'X';
+    return j < c.text.size() ? c.text[j] : kPaddingLetter;
 }
 char KeyAt(const Chunk& c, std::size_t j) {
     return j < c.key.size() ? c.key[j] : c.keyHead[j - c.key.size()];
@@ -117,7 +112,7 @@ char KeyAt(const Chunk& c, std::size_t j) {
 
 class ChunkReader {
 public:
-    static constexpr std::size_t kWindow = kChunk + kBlock - 1;
+    static constexpr std::size_t kWindow = kChunk + kGroupSize - 1;
 
     // Whole texts are padded here; pieces of one come with a prepared and padded keystream and
     // leave the message's padding to their caller.
@@ -153,11 +148,11 @@ public:
         if (c.text.size() < kWindow) {
             textEnded_ = true;
             textLength_ = start_ + c.text.size();
-            count = c.text.size() + (padding_.text ? ShortOfBlock(textLength_) : 0);
+            count = c.text.size() + (padding_.text ? ShortOfGroup(textLength_) : 0);
         }
         if (c.key.size() < kWindow) {
             const std::size_t length = start_ + c.key.size();
-            const std::size_t padding = padding_.key ? std::min(ShortOfBlock(length), length) : 0;
+            const std::size_t padding = padding_.key ? KeystreamPadding(length) : 0;
             count = std::min(count, c.key.size() + padding);
         }
         c.count = std::min(count, kChunk);
@@ -174,7 +169,7 @@ private:
     bool textEnded_ = false;
     std::size_t textLength_ = 0;
     std::size_t start_ = 0;
-    std::array<char, kBlock - 1> keyHead_{};
+    std::array<char, kGroupSize - 1> keyHead_{};
     std::size_t keyHeadSize_ = 0;
     char textRoom_[kWindow];
     char keyRoom_[kWindow];
@@ -189,8 +184,8 @@ constexpr std::size_t kLetterRoom = kChunk + kVectorRoom;
 template <class Combine>
 std::size_t CombineChunk(const Chunk& c, Combine combine, char* out) {
     std::size_t kept = combine(c.text.data(), c.key.data(), Direct(c), out);
-    std::array<char, kBlock - 1> text{};
-    std::array<char, kBlock - 1> key{};
+    std::array<char, kGroupSize - 1> text{};
+    std::array<char, kGroupSize - 1> key{};
     const std::size_t padding = c.count - Direct(c);
     for (std::size_t i = 0; i < padding; ++i) {
         text[i] = TextAt(c, Direct(c) + i);
@@ -208,17 +203,17 @@ public:
     std::size_t Open() const { return open_; }
 
     // Room for the groups of one chunk's letters.
-    static constexpr std::size_t kRoom = kChunk + kChunk / kBlock;
+    static constexpr std::size_t kRoom = kChunk + kChunk / kGroupSize;
 
     // Writes `letters` at `out`, going on in the group left open by the last call; returns the end.
     char* Write(std::string_view letters, char* out) {
         std::size_t i = 0;
-        for (; i < letters.size() && open_ != kBlock; ++i) {
+        for (; i < letters.size() && open_ != kGroupSize; ++i) {
             out = Put(letters[i], out);
         }
         const std::size_t grouped =
             ChosenKernels().groupInFivesBulk(letters.data() + i, letters.size() - i, out);
-        out += grouped / kBlock * (kBlock + 1);
+        out += grouped / kGroupSize * (kGroupSize + 1);
         for (i += grouped; i < letters.size(); ++i) {
             out = Put(letters[i], out);
         }
@@ -227,7 +222,7 @@ public:
 
 private:
     char* Put(char letter, char* out) {
-        if (open_ == kBlock) {
+        if (open_ == kGroupSize) {
             *out++ = ' ';
             open_ = 0;
         }
@@ -240,9 +235,9 @@ private:
 };
 
 // Room to reserve for the result: a prepared text is never longer than its text, and its
-// padding adds fewer than kBlock positions.
+// padding adds fewer than kGroupSize positions.
 std::size_t MostPositions(std::string_view text, std::string_view key) {
-    return std::min(text.size(), key.size()) + kBlock - 1;
+    return std::min(text.size(), key.size()) + kGroupSize - 1;
 }
 
 } // namespace
@@ -250,7 +245,7 @@ std::size_t MostPositions(std::string_view text, std::string_view key) {
 std::string EncryptText(std::string_view messageText, std::string_view keyText) {
     const std::size_t most = MostPositions(messageText, keyText);
     std::string out;
-    out.reserve(most + most / kBlock);
+    out.reserve(most + most / kGroupSize);
     ChunkReader chunks(messageText, keyText, {true, true});
     GroupWriter writer;
     const auto combine = ChosenKernels().encryptPositions;

@@ -34,17 +34,17 @@ struct GroupShuffle {
 };
 
 constexpr std::size_t GroupedLetter(std::size_t o) {
-    return o - o / (kBlock + 1) - 1;
+    return o - o / (kGroupSize + 1) - 1;
 }
 
 inline constexpr GroupShuffle kGroupShuffle = [] {
     GroupShuffle shuffle{};
     for (std::size_t piece = 0; piece < kPieces; ++piece) {
         const std::size_t first = piece * 16;
-        shuffle.from[piece] = GroupedLetter(first % (kBlock + 1) == 0 ? first + 1 : first);
+        shuffle.from[piece] = GroupedLetter(first % (kGroupSize + 1) == 0 ? first + 1 : first);
         for (std::size_t i = 0; i < 16; ++i) {
             const std::size_t o = first + i;
-            const bool space = o % (kBlock + 1) == 0;
+            const bool space = o % (kGroupSize + 1) == 0;
             shuffle.index[piece][i] =
                 space ? 0x80 : static_cast<std::uint8_t>(GroupedLetter(o) - shuffle.from[piece]);
             shuffle.spaces[piece][i] = space ? ' ' : 0;
@@ -70,17 +70,17 @@ inline constexpr WideGroupShuffle<bytes> kWideGroupShuffle = [] {
     WideGroupShuffle<bytes> shuffle{};
     for (std::size_t vector = 0; vector < 3; ++vector) {
         const std::size_t first = vector * bytes;
-        const std::size_t from = GroupedLetter(first % (kBlock + 1) == 0 ? first + 1 : first);
+        const std::size_t from = GroupedLetter(first % (kGroupSize + 1) == 0 ? first + 1 : first);
         shuffle.from[vector] = from;
         for (std::size_t block = 0; block < bytes / 16; ++block) {
             const std::size_t o = first + block * 16;
-            const std::size_t lowest = GroupedLetter(o % (kBlock + 1) == 0 ? o + 1 : o) - from;
+            const std::size_t lowest = GroupedLetter(o % (kGroupSize + 1) == 0 ? o + 1 : o) - from;
             const std::size_t dword = std::min(lowest / 4, bytes / 4 - 4);
             for (std::size_t i = 0; i < 4; ++i) {
                 shuffle.dwords[vector][block * 4 + i] = static_cast<std::int32_t>(dword + i);
             }
             for (std::size_t i = 0; i < 16; ++i) {
-                const bool space = (o + i) % (kBlock + 1) == 0;
+                const bool space = (o + i) % (kGroupSize + 1) == 0;
                 const std::size_t at = space ? 0 : GroupedLetter(o + i) - from - dword * 4;
                 if (at >= 16) {
                     throw "a block's letters do not fit in the four lanes moved into it";
@@ -141,7 +141,10 @@ inline std::uint8_t* AsBytes(char* p) {
 }
 
 // Every letter, either case, lands on its value less one, 0..25 (the case bit cleared, then
-// - 'A'); every other byte lands on 26 or more.
+// - 'A'); every other byte lands on 26 or more. UpperCase and IsLetter (cipher.h) in one step for
+// a vector, written here for speed; tests/cipher/property_test.cpp (OnEveryTarget) holds it, with
+// every kernel, to the stepwise definition on every instruction set, on texts holding the bytes
+// beside the letter ranges.
 inline V Offsets(D d, V bytes) {
     return hn::Sub(hn::And(bytes, hn::Set(d, 0xDF)), hn::Set(d, 'A'));
 }
@@ -298,7 +301,7 @@ inline std::size_t GroupInFivesBulk(const char* letters, std::size_t count, char
             spaces[v] = hn::LoadU(d, table.spaces[v].data());
             dwords[v] = hn::SetTableIndices(d32, table.dwords[v].data());
         }
-        constexpr std::size_t kLetters = kBytes * kBlock / 2;
+        constexpr std::size_t kLetters = kBytes * kGroupSize / 2;
         for (; i + kWideGroupShuffle<kBytes>.from[2] + kBytes <= count; i += kLetters) {
             for (std::size_t v = 0; v < 3; ++v) {
                 const V from = hn::LoadU(d, AsBytes(letters) + i + table.from[v]);

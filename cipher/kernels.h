@@ -3,13 +3,15 @@
 // processor runs. Private to the core.
 #pragma once
 
+#include "drenvik/cipher.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace drenvik::fast {
 
-inline constexpr std::size_t kBlock = 5;
+using drenvik::kGroupSize;
 
 // What a kernel may write past the end of its output: a vector, at the widest any target has.
 inline constexpr std::size_t kVectorRoom = 256;
@@ -18,9 +20,10 @@ inline constexpr std::size_t kVectorRoom = 256;
 // o % 6 == 0 and otherwise letter o - o / 6 - 1. Each 16 bytes of output take their letters from
 // a span of 16 letters, so each is one byte shuffle of the letters loaded at `from`, with
 // `spaces` ORed in where the shuffle gives 0 (an index with the top bit set).
-inline constexpr std::size_t kGroupedLetters = 8 * kBlock;     // 40
-inline constexpr std::size_t kGroupedBytes = 8 * (kBlock + 1); // 48
+inline constexpr std::size_t kGroupedLetters = 8 * kGroupSize;     // 40
+inline constexpr std::size_t kGroupedBytes = 8 * (kGroupSize + 1); // 48
 inline constexpr std::size_t kPieces = kGroupedBytes / 16;
+static_assert(kGroupedBytes % 16 == 0, "the groups are shuffled 16 bytes at a time");
 
 struct Kernels {
     // The letters that `count` positions yield from the text and keystream bytes at the same

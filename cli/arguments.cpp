@@ -318,7 +318,10 @@ text in Message with the keystream in Key. One result line is written to
 standard output for each input line, in order; an empty line gives an empty
 line. Lines end at "\n"; one "\r" before it or at the very end of the file is
 dropped, and so is a UTF-8 byte order mark at the very start of INPUT or
-KEYFILE. INPUT is read from standard input when it is absent or "-". A line of
+KEYFILE. The other line breaks (CR, VT, FF, NEL, U+2028 and U+2029), which no
+window field holds, are dropped wherever they stand in a line of KEYFILE, INPUT
+or HANDFILE: they take no position, and no warning names them.
+INPUT is read from standard input when it is absent or "-". A line of
 INPUT is read, enciphered and written a piece at a time, so its length has no
 limit in memory. The key, and with --show-work or --check each line of INPUT
 and HANDFILE, are held whole: a line of theirs longer than the limit

@@ -1,4 +1,5 @@
 #include "drenvik/cli.h"
+#include "drenvik/wtf8.h"
 #include "platform.h"
 
 #include <algorithm>
@@ -33,68 +34,17 @@ constexpr UINT kBrokenPipe = 128 + 13;
 constexpr std::uint64_t kConsoleDevice = ~std::uint64_t{0};
 constexpr std::uint64_t kOtherDevice = ~std::uint64_t{0} - 1;
 
-// Windows names are UTF-16 that may hold a lone surrogate; as WTF-8 (UTF-8 with lone
-// surrogates encoded as if they were characters) every name comes back to the same file.
+// Windows names are UTF-16 that may hold a lone surrogate; as WTF-8 every name comes back to the
+// same file.
 std::string Utf8(std::wstring_view wide) {
-    std::string out;
-    out.reserve(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        char32_t cp = wide[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
-            wide[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
+    return Wtf8FromUtf16(std::u16string(wide.begin(), wide.end()));
 }
 
-// The other way; a byte that starts no well-formed sequence becomes U+FFFD, as no name the
-// command line gives can hold one.
+// The other way, for names and for what the console shows: neither holds what the codec replaces,
+// as names come from UTF-16 and the program writes UTF-8 only.
 std::wstring Wide(std::string_view bytes) {
-    std::wstring out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-        bool wellFormed =
-            (lead < 0x80 || lead >= 0xC2) && lead < 0xF5 && i + length <= bytes.size();
-        for (std::size_t k = 1; wellFormed && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            wellFormed = (next & 0xC0) == 0x80;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!wellFormed) {
-            out += L'\xFFFD';
-            ++i;
-            continue;
-        }
-        i += length;
-        if (cp >= 0x10000) {
-            out += static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
-            out += static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<wchar_t>(cp);
-        }
-    }
-    return out;
+    const std::u16string utf16 = Utf16FromWtf8(bytes);
+    return {utf16.begin(), utf16.end()};
 }
 
 int ErrnoOf(DWORD error) {

@@ -102,7 +102,7 @@ private:
             while (const std::optional<LineReader::Piece> piece =
                        reader.NextPiece(options_.pieceSize)) {
                 pieces.Add(piece->bytes, piece->last);
-                empty = empty && piece->bytes.empty();
+                empty = empty && pieces.Empty();
                 if (piece->last) {
                     whole = true;
                     break;

@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::size_t kNamesShown = 5;
 
-bool IsLetter(char ch) {
-    return static_cast<unsigned char>((static_cast<unsigned char>(ch) | 0x20U) - 'a') < 26;
-}
-
 std::string Joined(const std::vector<std::string>& parts) {
     std::string text;
     for (const std::string& part : parts) {
@@ -29,7 +25,8 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 } // namespace
 
-// Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text.
+// Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text; a line
+// break is none, and so is named nowhere.
 void LineTally::Add(std::string_view bytes, std::string_view text) {
     const TextCounts counts = CountText(text);
     const std::size_t before = counts_.positions;
@@ -50,8 +47,9 @@ void LineTally::Add(std::string_view bytes, std::string_view text) {
         const Utf8Character ch = FirstCharacter(bytes);
         const std::string_view character = bytes.substr(0, ch.size);
         bytes.remove_prefix(ch.size);
-        const bool stranger = !ch.codePoint || *ch.codePoint >= 0x80 ||
-                              (!IsLetter(character[0]) && character[0] != ' ');
+        const bool stranger =
+            !IsLineBreak(ch) && (!ch.codePoint || *ch.codePoint >= 0x80 ||
+                                 (!IsLetter(character[0]) && character[0] != ' '));
         if (stranger && seen_.emplace(character).second) {
             ++strangers_.count;
             if (strangers_.shown.size() < kNamesShown) {
@@ -61,7 +59,8 @@ void LineTally::Add(std::string_view bytes, std::string_view text) {
     }
 }
 
-// Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text.
+// Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text; a line
+// break is none, and so is named nowhere.
 Strangers FindStrangers(std::string_view bytes) {
     Strangers found;
     std::unordered_set<std::string_view> seen;
@@ -69,8 +68,9 @@ Strangers FindStrangers(std::string_view bytes) {
         const Utf8Character ch = FirstCharacter(bytes);
         const std::string_view character = bytes.substr(0, ch.size);
         bytes.remove_prefix(ch.size);
-        const bool stranger = !ch.codePoint || *ch.codePoint >= 0x80 ||
-                              (!IsLetter(character[0]) && character[0] != ' ');
+        const bool stranger =
+            !IsLineBreak(ch) && (!ch.codePoint || *ch.codePoint >= 0x80 ||
+                                 (!IsLetter(character[0]) && character[0] != ' '));
         if (stranger && seen.insert(character).second) {
             ++found.count;
             if (found.shown.size() < kNamesShown) {

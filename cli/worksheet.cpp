@@ -21,16 +21,16 @@ constexpr std::size_t kCheckedLabelWidth = 10; // "you wrote" and one space
 constexpr std::size_t kColumn = 3;             // room for a value up to 26 and a space before it
 constexpr std::size_t kGroupGap = 2;
 
-// The characters of some UTF-8 as cells show them, spaces skipped, one per position of its Text;
-// a keystream starts over from its first character where its padding begins.
+// The characters of some UTF-8 as cells show them, spaces and line breaks skipped, one per
+// position of its Text; a keystream starts over from its first character where its padding begins.
 class Characters {
 public:
     explicit Characters(std::string_view bytes) : all_(bytes), rest_(bytes) {}
 
     std::string Next() {
         for (bool wrapped = false;; wrapped = true) {
-            while (!rest_.empty() && rest_[0] == ' ') {
-                rest_.remove_prefix(1);
+            while (!rest_.empty() && (rest_[0] == ' ' || IsLineBreak(FirstCharacter(rest_)))) {
+                rest_.remove_prefix(FirstCharacter(rest_).size);
             }
             if (!rest_.empty()) {
                 break;

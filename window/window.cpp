@@ -29,6 +29,9 @@ std::string TextFromField(std::u16string_view field) {
     text.reserve(field.size());
     for (std::size_t i = 0; i < field.size(); ++i) {
         const char16_t ch = field[i];
+        if (IsLineBreak(ch)) {
+            continue;
+        }
         if (ch < 0x80) {
             text += static_cast<char>(ch);
             continue;

@@ -217,6 +217,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "          .  .  .  .  .\n"
                       "result    -  -  -  -  -\n"
                       "          .  .  .  .  .\n"},
+        // A break shows no cell, ASCII or not.
+        WorksheetCase{"LineBreaksShowNoCell", kEncrypt,
+                      "a\v\xc3\xa9\xc2\x85"
+                      "b\r",
+                      "ABC", 80,
+                      "message   A  \xc3\xa9  B  X  X\n"
+                      "          1     2 24 24\n"
+                      "key       A  B  C  A  B\n"
+                      "          1  2  3  1  2\n"
+                      "result    B  -  E  Y  Z\n"
+                      "          2     5 25 26\n"},
         // One column each: shown as typed; wide, invisible and combining: "?".
         WorksheetCase{"CharactersShownAsTypedWhenOneColumn", kEncrypt,
                       "\xc3\x9f\xce\xa9\xe4\xb8\xad\xc2\xa0"
@@ -253,6 +264,22 @@ INSTANTIATE_TEST_SUITE_P(
                       "result    R  -  G  -  -\n"
                       "         18     7\n"}),
     tests::RowName);
+
+// The key as read shows its characters outside ASCII as typed, its breaks nowhere.
+TEST(FormatWorksheet, ShowsTheKeyAsReadWithoutItsLineBreaks) {
+    const Key key = DecodeKey("\xc3\xa9\va\xe2\x80\xa8"
+                              "b\r\xc2\x85"
+                              "c",
+                              true);
+    EXPECT_EQ(
+        FormatWorksheet(kEncrypt, DecodeLine("hi"), key.keystream, 80, std::nullopt, key.bytes),
+        "message   H  I  X  X  X\n"
+        "          8  9 24 24 24\n"
+        "key       \xc3\xa9  A  B  C  \xc3\xa9\n"
+        "             1  2  3\n"
+        "result    -  J  Z  A  -\n"
+        "            10 26  1\n");
+}
 
 struct CheckCase {
     const char* name;
@@ -352,6 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Agrees", kEncrypt, kAttack, kQwerty, kCipher, true, "line 7: agrees\n"},
         CheckCase{"GroupingAndCaseIgnored", kEncrypt, kAttack, kQwerty, "rqys WJVcsqx gb de", true,
                   "line 7: agrees\n"},
+        CheckCase{"LineBreaksInTheHandIgnored", kEncrypt, kAttack, kQwerty,
+                  "RQYSW\vJVCSQ\xe2\x80\xa8XG\rBDE\xc2\x85", true, "line 7: agrees\n"},
         CheckCase{"OneSlip", kEncrypt, kAttack, kQwerty, "RQYSW JVCSQ XGBHE", false,
                   "line 7: 1 slip\n"
                   "  group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a "

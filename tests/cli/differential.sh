@@ -42,6 +42,12 @@ make_files() {
   printf 'QWERTYUIOPASDFG\n' >'clé.txt'
   printf 'grüße aus trondheim\n' >'данные.txt'
   printf 'ABCDEFGHIJKLMNO\n' >'🔑.txt'
+  # Each line break inside a line, in the key and in the input, and one cut by the 1 MiB piece.
+  printf 'QWERT\vYUIOP\fASDFG\r\xC2\x85\xE2\x80\xA8\xE2\x80\xA9\n' >breakkey.txt
+  printf 'attack\v at\f dawn\r\nhold\xC2\x85 the\xE2\x80\xA8line\xE2\x80\xA9\n' >breaks.txt
+  printf 'RQYSW\vJVCSQ\xE2\x80\xA8XGBDE\r\nYLQVN HZUXD\xC2\x85FQBDE\n' >breakmine.txt
+  { head -c 1048575 /dev/zero | tr '\0' 'k'; printf '\xE2\x80\xA8kk\xC2\x85k\n'; } >breaklong.txt
+  printf '\v\xC2\x85\n' >breaksonly.txt
   mkdir sub
   ln key.txt link.txt
   : >empty.txt
@@ -74,6 +80,19 @@ rows=(
   "empty-key|echo x | drenvik-cli encrypt --key-file empty.txt"
   "usage-error|drenvik-cli encrypt --key-file"
   "strict|printf 'a1b\n' | drenvik-cli encrypt --strict --key-file key.txt"
+  "break-cr|printf 'att\rack\n' | drenvik-cli encrypt --strict --key-file key.txt"
+  "break-lf|printf 'QWERT\nYUIOP\n' | drenvik-cli encrypt --key-file - crlf.txt"
+  "break-vt|printf 'attack at dawn\v\n' | drenvik-cli encrypt --strict --key-file key.txt"
+  "break-ff|printf '\fattack\n' | drenvik-cli encrypt --strict --key-file key.txt"
+  "break-nel|printf 'att\xC2\x85ack\n' | drenvik-cli encrypt --strict --key-file key.txt"
+  "break-ls|printf 'attack\xE2\x80\xA8\n' | drenvik-cli encrypt --strict --key-file key.txt"
+  "break-ps|printf '\xE2\x80\xA9attack\n' | drenvik-cli encrypt --strict --key-file key.txt"
+  "breaks-key-and-input|drenvik-cli encrypt --key-file breakkey.txt breaks.txt"
+  "breaks-decrypt|drenvik-cli decrypt --key-file breakkey.txt breakmine.txt"
+  "breaks-check|drenvik-cli encrypt --key-file breakkey.txt --check breakmine.txt breaks.txt"
+  "breaks-show-work|drenvik-cli encrypt --key-file breakkey.txt --show-work --check breakmine.txt breaks.txt"
+  "break-cut-by-piece|drenvik-cli encrypt --key-file key.txt breaklong.txt | cksum"
+  "breaks-only-key|drenvik-cli encrypt --key-file breaksonly.txt crlf.txt"
 )
 
 # What one program does: run in dir, outputs and status into out.

@@ -62,6 +62,7 @@ protected:
         Write("twolines", "ABCDE\nFGHIJ\n");
         Write("emptykey", "");
         Write("blankkey", "\r\nABCDE\n");
+        Write("breakskey", "\v\f\xC2\x85\xE2\x80\xA8\r\nABCDE\n");
         Write("bomkey", "\xEF\xBB\xBFQWERTYUIOPASDFG\r\n");
         Write("accentkey", "\xC3\xA9"
                            "BCDE\n");
@@ -239,8 +240,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "h\xFFllo\n",
                     "IOPT\n",
                     kWarning + "line 1: '\\xFF' is not a letter and gives nothing\n"},
-        WarningCase{"SecondCarriageReturnIsAPosition", kEncryptZ, "ab\r\r\n", "ABXX\n",
-                    kWarning + "line 1: '\\r' is not a letter and gives nothing\n"},
+        // As in a window, where no field holds one.
+        WarningCase{"LineBreaksTakeNoPositionAndAreNotNamed", kEncryptZ,
+                    "a\rb\f1\v\xC2\x85\xE2\x80\xA8\xE2\x80\xA9\r\r\n", "ABXX\n",
+                    kWarning + "line 1: '1' is not a letter and gives nothing\n"},
         WarningCase{"DigitsAndPunctuationNamedByLine", kEncryptZ, "meet at 10\nhi\nno. 5\n",
                     "MEETA TXX\nHIXXX\nNOX\n",
                     kWarning + "line 1: '1' and '0' are not letters and give nothing\n" + kWarning +
@@ -380,6 +383,12 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         ErrorCase{"EmptyKeyFile",
                   {"encrypt", "--key-file", "@emptykey"},
+                  2,
+                  "drenvik-cli: the key is empty",
+                  false},
+        // A Key field that was given only line breaks is empty.
+        ErrorCase{"KeyOfLineBreaksOnly",
+                  {"encrypt", "--key-file", "@breakskey"},
                   2,
                   "drenvik-cli: the key is empty",
                   false},

@@ -131,6 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
             StreamCase{"LettersAcrossGroups", "Attack at dawn, then hold the bridge till noon",
                        kLongKey},
             StreamCase{"EachLengthModFive", "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu", "K"},
+            // A break cut by a piece's end takes no position when it is whole again.
+            StreamCase{"LineBreaks",
+                       "at\vta\fck\r a\xC2\x85t \xE2\x80\xA8"
+                       "da\xE2\x80\xA9wn\xC2\x85\xC3\xA9\xE2\x80\xA8,\n",
+                       kLongKey},
             StreamCase{"TwoByteCharacters",
                        "caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
                        "e du jour",
@@ -273,7 +278,10 @@ TEST_P(KeyPiecesTest, GivesTheKeystreamAndCountsOfTheWholeKey) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyPiecesTest,
                          testing::Values("a", "ab", "abc d", "Made by hand, 7 times",
-                                         "1\xC3\xA9z\xE2\x82 y\xF0\x9F\x98\x80"));
+                                         "1\xC3\xA9z\xE2\x82 y\xF0\x9F\x98\x80",
+                                         "a\vb\xC2\x85 c\xE2\x80\xA8\r",
+                                         "a\f\xC3\xA9\xE2\x80\xA9"
+                                         "d\v"));
 
 // The whole program with pieces this small: every line cut many times over, and the warning of a
 // line in more than one piece after its result, as it is known only at the line's end.

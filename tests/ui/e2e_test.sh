@@ -240,6 +240,9 @@ xdotool type --delay 20 $'AA\vAA\fA'
 xdotool key --delay 50 Tab Tab Tab alt+e
 wait_for copied_is RXFSU || fail "QWERT with a key of AAAAA typed with VT and FF gave '$(clipboard)'"
 xdotool key shift+Tab shift+Tab shift+Tab shift+Tab
+# Ctrl+K's key text is a vertical tab, yet the key is the field's own: it deletes to the end.
+xdotool key --delay 20 Home Right Right ctrl+k
+wait_for copied_is QW || fail "Ctrl+K after QW in Message left '$(clipboard)', not 'QW'"
 
 # Closing the main window through the window manager ends the program; About exists, hidden.
 xdotool key alt+F4

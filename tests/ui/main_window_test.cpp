@@ -343,6 +343,58 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("QWERT YUIOP"));
     }
 
+    // The filter takes only what types a line break: the field's own keys, whose text may be a
+    // line break, still do what they do (Ctrl+K, whose text is a vertical tab, has no binding on
+    // this platform: the end-to-end test presses it).
+    void fieldKeysPassTheLineBreakFilter_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("returns");
+        QTest::addRow("Return emits returnPressed") << "Return" << false << "ABCDE" << 2 << 1;
+        QTest::addRow("keypad Enter emits returnPressed") << "Enter" << false << "ABCDE" << 2 << 1;
+        QTest::addRow("a key typing only a line break deletes nothing")
+            << "LS" << true << "ABCDE" << 5 << 0;
+        QTest::addRow("a key typing a line break and a letter types the letter")
+            << "VT and Q" << false << "ABQCDE" << 3 << 0;
+    }
+    void fieldKeysPassTheLineBreakFilter() {
+        QFETCH(QString, how);
+        QFETCH(bool, selectAll);
+        QFETCH(QString, after);
+        QFETCH(int, cursor);
+        QFETCH(int, returns);
+        QLineEdit* edit = w->Edit("Edit2");
+        Fill(edit, QStringLiteral("ABCDE"), true);
+        edit->setCursorPosition(2);
+        if (selectAll) {
+            edit->selectAll();
+        }
+        QSignalSpy returnPressed(edit, &QLineEdit::returnPressed);
+        if (how == "Return") {
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else if (how == "Enter") {
+            QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+        } else {
+            const QString text = how == "LS" ? QStringLiteral("\u2028") : QStringLiteral("\vQ");
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text, Qt::NoModifier);
+        }
+        QCOMPARE(edit->text(), after);
+        QCOMPARE(edit->cursorPosition(), cursor);
+        QCOMPARE(edit->hasSelectedText(), selectAll);
+        QCOMPARE(returnPressed.count(), returns);
+    }
+
+    // The program's own setText mends the text and leaves the cursor at its end, as it would
+    // without the breaks.
+    void setTextDropsLineBreaksAndEndsAtTheText() {
+        QLineEdit* edit = w->Edit("Edit1");
+        edit->setText(QStringLiteral("AB\nCD"));
+        QCOMPARE(edit->text(), QStringLiteral("ABCD"));
+        QCOMPARE(edit->cursorPosition(), 4);
+    }
+
     void emptyFieldChangesNothing_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("key");

@@ -47,21 +47,38 @@ TEST_P(TextFromFieldTest, OnePositionPerCodePoint) {
 
 const std::string F(1, drenvik::kForeignCharacter);
 
-INSTANTIATE_TEST_SUITE_P(Table, TextFromFieldTest,
-                         testing::Values(TextCase{"AsciiAsIs", u"ab, C\t1", "ab, C\t1"},
-                                         TextCase{"AccentedLetter", u"caf\u00E9", "caf" + F},
-                                         TextCase{"SurrogatePair", u"a\U0001F600b", "a" + F + "b"},
-                                         TextCase{"LoneHighSurrogate",
-                                                  u"a\xD83D"
-                                                  u"b",
-                                                  "a" + F + "b"},
-                                         TextCase{"LoneLowSurrogate",
-                                                  u"a\xDE00"
-                                                  u"b",
-                                                  "a" + F + "b"},
-                                         TextCase{"LowThenHighIsTwo", u"\xDE00\xD83D", F + F},
-                                         TextCase{"HighAtEnd", u"ab\xD83D", "ab" + F}),
-                         tests::RowName);
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextFromFieldTest,
+    testing::Values(TextCase{"AsciiAsIs", u"ab, C\t1", "ab, C\t1"},
+                    TextCase{"AccentedLetter", u"caf\u00E9", "caf" + F},
+                    TextCase{"SurrogatePair", u"a\U0001F600b", "a" + F + "b"},
+                    TextCase{"LoneHighSurrogate",
+                             u"a\xD83D"
+                             u"b",
+                             "a" + F + "b"},
+                    TextCase{"LoneLowSurrogate",
+                             u"a\xDE00"
+                             u"b",
+                             "a" + F + "b"},
+                    TextCase{"LowThenHighIsTwo", u"\xDE00\xD83D", F + F},
+                    TextCase{"HighAtEnd", u"ab\xD83D", "ab" + F},
+                    // The edges of the planes and surrogate ranges.
+                    TextCase{"FirstAndLastOutsideTheBasicPlane", u"\U00010000\U0010FFFF", F + F},
+                    TextCase{"LoneSurrogatesAtTheRangesEdges",
+                             u"\xD800"
+                             u"a\xDBFF"
+                             u"b\xDC00"
+                             u"c\xDFFF",
+                             F + "a" + F + "b" + F + "c" + F},
+                    TextCase{"HighBeforeTheNextHigh", u"\xD800\xDBFF", F + F},
+                    TextCase{"LowAtTheEdgeBeforeALow", u"\xDC00\xDFFF", F + F},
+                    TextCase{"HighBeforeThePastTheLows", u"\xDBFF\xE000", F + F},
+                    TextCase{"LowAfterTheBeforeTheHighs", u"\xD7FF\xDC00", F + F},
+                    // None is a position, as no field holds one.
+                    TextCase{"EachLineBreakDropped", u"\na\vb\fc\rd\u0085e\u2028f\u2029", "abcdef"},
+                    TextCase{"NeighboursOfTheBreaksKept", u"\t\u000E\u0084\u0086\u2027\u202A",
+                             "\t\x0e" + F + F + F + F}),
+    tests::RowName);
 
 struct ButtonCase {
     const char* name;
@@ -89,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"Decrypt", Operation::Decrypt, u"RQYSW JVCSQ XGBDE", u"QWERTYUIOPASDFG",
                    u"ATTACKATDAWNXXX"},
         // The emoji is one position: it takes the key's W, so the T after it pairs with E.
-        ButtonCase{"OutsideTheBasicPlane", Operation::Encrypt, u"a\U0001F600t", u"QWERT", u"RYPR"}),
+        ButtonCase{"OutsideTheBasicPlane", Operation::Encrypt, u"a\U0001F600t", u"QWERT", u"RYPR"},
+        ButtonCase{"LineBreaksGiveNothingAndTakeNoKeyLetter", Operation::Encrypt,
+                   u"attack\v at\u2028dawn", u"QWERT YUIOP\vASDFG\u0085", u"RQYSW JVCSQ XGBDE"}),
     tests::RowName);
 
 TEST(FormsTest, TabOrderRunsThroughEveryFocusableControlOnce) {

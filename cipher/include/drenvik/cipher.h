@@ -42,6 +42,28 @@ constexpr std::optional<int> LetterValue(char ch) {
     return entry == Alphabet.end() ? std::nullopt : std::optional<int>(entry->value);
 }
 
+// PrepareText's one change of case: 'a'..'z' to their capitals (ASCII only, no locale), every
+// other byte as it is.
+constexpr char UpperCase(char ch) {
+    return static_cast<char>(ch - (static_cast<unsigned char>(ch - 'a') < 26 ? 0x20 : 0));
+}
+
+// Whether a byte of a Text is a letter once prepared, 'A'..'Z' or 'a'..'z': the one letter test
+// outside the cipher's own steps. One comparison on the byte with its case bit set, which a loop
+// over many bytes vectorises; held to LetterValue(UpperCase(ch)) below, for every byte.
+constexpr bool IsLetter(char ch) {
+    return static_cast<unsigned char>((static_cast<unsigned char>(ch) | 0x20U) - 'a') < 26;
+}
+static_assert([] {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char ch = static_cast<char>(byte);
+        if (IsLetter(ch) != LetterValue(UpperCase(ch)).has_value()) {
+            return false;
+        }
+    }
+    return true;
+}());
+
 // The letter worth v; none outside 1..26.
 constexpr std::optional<char> ValueLetter(int v) {
     const auto* entry = std::find_if(Alphabet.begin(), Alphabet.end(),
@@ -51,6 +73,16 @@ constexpr std::optional<char> ValueLetter(int v) {
 
 // Capitals for 'a'..'z' (ASCII only, no locale), then every ' ' removed. Nothing else changes.
 std::string PrepareText(std::string_view text);
+
+// Unicode's mandatory line breaks: LF, VT, FF, CR, NEL, the line and the paragraph separator. A
+// field of one line holds none of them, so none is a position of a Text: every face drops them
+// from what is typed or read before it becomes a Text, and drops nothing else (PrepareText keeps
+// every other non-letter where it stands).
+constexpr bool IsLineBreak(char32_t codePoint) {
+    return (codePoint >= U'\n' && codePoint <= U'\r') || codePoint == U'\u0085' ||
+           codePoint == U'\u2028' || codePoint == U'\u2029';
+}
+
 // Appends "X" up to the next multiple of five characters.
 std::string PadMessage(std::string_view text);
 // Appends the keystream's own first characters up to the next multiple of five. A keystream of
@@ -97,14 +129,22 @@ inline constexpr char kForeignCharacter = '\x80';
 // emoji or a no-break space is one position that can never become a letter or be removed.
 std::string TextFromCodePoints(std::u32string_view codePoints);
 
-// The block arithmetic of the padding, for code that must know lengths without padding a text:
-// the warnings, the worksheet's groups, the check's "group 3, letter 4" and the benchmarks. A
-// change to a padding rule is made here and in PadMessage and PadKeystream, nowhere else.
+// The padding rules, for PadMessage, PadKeystream, the fast paths and the code that must know
+// lengths without padding a text: the warnings, the worksheet's groups, the check's "group 3,
+// letter 4" and the benchmarks. A change to a padding rule is made here, nowhere else.
 inline constexpr std::size_t kGroupSize = 5;
+// What PadMessage appends.
+inline constexpr char kPaddingLetter = 'X';
 
 // How many characters padding appends to a text of this length to reach a whole group.
 constexpr std::size_t ShortOfGroup(std::size_t length) {
     return (kGroupSize - length % kGroupSize) % kGroupSize;
+}
+
+// How many of its own first characters PadKeystream appends to a keystream of this length: what
+// it is short of a group, or all it has when that is fewer (a keystream of one or two).
+constexpr std::size_t KeystreamPadding(std::size_t length) {
+    return std::min(ShortOfGroup(length), length);
 }
 
 // The length of PadMessage's result for a prepared message of this length.
@@ -116,7 +156,7 @@ constexpr std::size_t PaddedMessageLength(std::size_t length) {
 // one or two characters has fewer characters to copy than it is short, so it reaches two or
 // four, not five.
 constexpr std::size_t PaddedKeystreamLength(std::size_t length) {
-    return length + std::min(ShortOfGroup(length), length);
+    return length + KeystreamPadding(length);
 }
 
 // A long message in pieces as it arrives, written into the caller's buffer. The caller holds
@@ -143,7 +183,7 @@ struct PieceWritten {
 // The most a piece of `size` bytes writes: a letter per byte, and a space before at most one in
 // five of them.
 constexpr std::size_t EncryptedPieceRoom(std::size_t size) {
-    return size + (size + 4) / 5;
+    return size + (size + kGroupSize - 1) / kGroupSize;
 }
 constexpr std::size_t DecryptedPieceRoom(std::size_t size) {
     return size;

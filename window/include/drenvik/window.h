@@ -3,6 +3,8 @@
 // no toolkit; field texts are UTF-16, as both toolkits hold them.
 #pragma once
 
+#include "drenvik/cipher.h"
+
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -11,21 +13,11 @@
 
 namespace drenvik::window {
 
-// Unicode's mandatory line breaks. A one-line field draws each of them like a space or not at
-// all, yet each would be a position taking a key letter, so Message and Key never hold one.
+// The core's line breaks (drenvik::IsLineBreak), as UTF-16 holds them: each is one code unit. A
+// one-line field draws each of them like a space or not at all, yet none is a position of a Text,
+// so Message and Key never hold one.
 constexpr bool IsLineBreak(char16_t ch) {
-    switch (ch) {
-    case u'\n':
-    case u'\v':
-    case u'\f':
-    case u'\r':
-    case u'\u0085':
-    case u'\u2028':
-    case u'\u2029':
-        return true;
-    default:
-        return false;
-    }
+    return drenvik::IsLineBreak(ch);
 }
 
 // A field's text with its line breaks dropped, and the cursor that stood at `cursor` moved with
@@ -40,7 +32,8 @@ struct Mended {
 std::optional<Mended> WithoutLineBreaks(std::u16string_view text, std::size_t cursor);
 
 // A field's text as the core's Text: one position per code point, so a surrogate pair is one
-// position, and so is a lone surrogate, as the field shows one mark for it.
+// position, and so is a lone surrogate, as the field shows one mark for it; none for a line break,
+// should a field be given one from outside.
 std::string TextFromField(std::u16string_view field);
 
 // A Text of ASCII, as the cipher returns it, in a field.
