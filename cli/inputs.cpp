@@ -3,8 +3,11 @@
 #include "arguments.h"
 #include "drenvik/cli.h"
 #include "quoted.h"
+#include "terminal.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
 #include <vector>
 
 namespace drenvik::cli {
@@ -18,6 +21,10 @@ Failure TwoRoles(std::string_view one, std::string_view other) {
 
 std::string Reason(int error) {
     return platform::ErrorText(error);
+}
+
+Failure WriteFailure(int error) {
+    return {kExitFailure, "cannot write standard output: " + Reason(error)};
 }
 
 void ReserveStandardStreams() {
@@ -94,6 +101,61 @@ std::optional<Failure> CheckRoles(std::span<const NamedInput* const> inputs, int
         }
     }
     return std::nullopt;
+}
+
+std::optional<Failure> OpenInputs(std::span<NamedInput* const> files, int standardOutput) {
+    for (NamedInput* file : files) {
+        if (auto failure = file->Open()) {
+            return failure;
+        }
+    }
+    const std::vector<const NamedInput*> inputs(files.begin(), files.end());
+    return CheckRoles(inputs, standardOutput);
+}
+
+std::variant<KeyRead, Failure> ReadKey(const NamedInput& file, const Options& options, int promptFd,
+                                       bool lookFurther) {
+    const bool typed = file.IsStandardInput() && IsTerminal(file.Fd());
+    std::optional<HiddenTyping> hidden;
+    if (typed) {
+        hidden.emplace(file.Fd(), promptFd, "Key: ");
+    }
+    LineReader reader(file.Fd(), options.maxLine);
+    KeyPieces pieces(!std::holds_alternative<ResultLines>(options.mode));
+    if (const std::optional<FileId> id = platform::IdOf(file.Fd());
+        id && id->kind == FileId::Kind::Regular) {
+        pieces.Reserve(
+            static_cast<std::size_t>(std::min<std::uint64_t>(id->size, options.maxLine)));
+    }
+    bool whole = false;
+    bool empty = true;
+    try {
+        while (const std::optional<LineReader::Piece> piece = reader.NextPiece(options.pieceSize)) {
+            pieces.Add(piece->bytes, piece->last);
+            empty = empty && piece->bytes.empty();
+            if (piece->last) {
+                whole = true;
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // The keystream grows as the key is read, so the reader is not the one to run out.
+        return Failure{kExitFailure, "out of memory while reading line 1 of " + file.Name()};
+    }
+    hidden.reset();
+    if (!whole && reader.Status() != LineReader::State::End) {
+        return file.ReadFailure(reader, options.maxLine);
+    }
+    // An empty Key makes the window's buttons do nothing, so there is nothing sensible to print.
+    if (!whole || empty) {
+        return Failure{kExitUsage, "the key is empty"};
+    }
+    // A key typed at a terminal ends at Enter; there is nothing after it to look at.
+    const bool moreLines = !typed && lookFurther && reader.TextFollows();
+    if (reader.Status() == LineReader::State::ReadError) {
+        return file.ReadFailure(reader, options.maxLine);
+    }
+    return KeyRead{pieces.Take(), moreLines};
 }
 
 } // namespace drenvik::cli

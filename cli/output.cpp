@@ -96,6 +96,10 @@ bool LineWriter::Put(std::string_view line) {
     return true;
 }
 
+bool LineWriter::PutLines(std::string_view lines) {
+    return lines.empty() || Put(lines.substr(0, lines.size() - 1));
+}
+
 bool LineWriter::PutPart(std::string_view part) {
     if (!lineHeld_ && !Flush()) {
         return false;

@@ -37,6 +37,8 @@ public:
     // The line and its "\n", or the end of a line begun with PutPart. False once writing has
     // failed; Error() gives the errno.
     bool Put(std::string_view line);
+    // Whole lines, each ending in "\n" (a worksheet's part, a report), as Put writes them.
+    bool PutLines(std::string_view lines);
     // Part of a line too long to hold, written at once. From the first part to the line's end
     // the signals WriteWhole holds stay held, so that the line still goes out whole.
     bool PutPart(std::string_view part);

@@ -1,5 +1,7 @@
 #include "stream.h"
 
+#include "lines.h"
+
 #include <span>
 
 namespace drenvik::cli {
@@ -43,6 +45,54 @@ std::string_view LineStream::Next(std::string_view piece, bool last) {
         starting_ = true;
     }
     return {out_.get(), size};
+}
+
+std::optional<Failure> StreamLines(const NamedInput& file, LineStream& stream, LineWriter& out,
+                                   std::size_t pieceSize, const StreamedLineActions& actions) {
+    LineReader reader(file.Fd(), LineReader::kNoLimit);
+    bool lineBegun = false;
+    while (true) {
+        // Reading may wait for more input: what is done goes out first.
+        if (!out.InLine() && !reader.HasLineBuffered() && !out.Flush()) {
+            return WriteFailure(out.Error());
+        }
+        const std::optional<LineReader::Piece> piece = reader.NextPiece(pieceSize);
+        if (!piece) {
+            break;
+        }
+        if (piece->last && !lineBegun) {
+            if (auto failure = actions.whole(piece->bytes, reader.LineNumber())) {
+                return failure;
+            }
+            continue;
+        }
+        lineBegun = !piece->last;
+        const std::string_view result = stream.Next(piece->bytes, piece->last);
+        if (!piece->last) {
+            if (!out.PutPart(result)) {
+                return WriteFailure(out.Error());
+            }
+            continue;
+        }
+        const bool streamed = out.InLine();
+        if (!streamed) {
+            if (auto failure = actions.warn(stream.Tally(), reader.LineNumber())) {
+                return failure;
+            }
+        }
+        if (!out.Put(result)) {
+            return WriteFailure(out.Error());
+        }
+        if (streamed) {
+            if (auto failure = actions.warn(stream.Tally(), reader.LineNumber())) {
+                return failure;
+            }
+        }
+    }
+    if (reader.Status() != LineReader::State::End) {
+        return file.ReadFailure(reader, LineReader::kNoLimit);
+    }
+    return std::nullopt;
 }
 
 } // namespace drenvik::cli

@@ -4,11 +4,15 @@
 
 #include "arguments.h"
 #include "drenvik/cipher.h"
+#include "inputs.h"
+#include "output.h"
 #include "reports.h"
 #include "text.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace drenvik::cli {
@@ -41,5 +45,18 @@ private:
     std::unique_ptr<char[]> out_;
     std::size_t room_ = 0;
 };
+
+// What the streamed run leaves to its caller: a line whole in its first piece, as most are,
+// costs less through the whole-line functions than through the carried state of a stream; and
+// the warning about a longer line, known only at its end, which goes out after its result.
+struct StreamedLineActions {
+    std::function<std::optional<Failure>(std::string_view bytes, std::size_t number)> whole;
+    std::function<std::optional<Failure>(const LineTally& tally, std::size_t number)> warn;
+};
+
+// The plain results of every line of `file`, a line a piece at a time and with no limit: a line
+// longer than a piece goes out as it is made.
+std::optional<Failure> StreamLines(const NamedInput& file, LineStream& stream, LineWriter& out,
+                                   std::size_t pieceSize, const StreamedLineActions& actions);
 
 } // namespace drenvik::cli
