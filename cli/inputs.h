@@ -19,6 +19,8 @@ namespace drenvik::cli {
 struct Failure {
     int exitCode;
     std::string message;
+    // The stop that cut the run short, or 0: after the message it ends the program as it does.
+    int stop = 0;
 };
 
 // The text for errno.

@@ -175,10 +175,10 @@ bool LineReader::ReadMore() {
     ssize_t n = 0;
     do {
         n = platform::Read(fd_, buffer_ + end_, std::min(capacity_ - end_, kMostRead));
-    } while (n < 0 && errno == EINTR);
+    } while (n < 0 && errno == EINTR && platform::CaughtStop() == 0);
     if (n < 0) {
         lineNumber_ += inLine_ ? 0 : 1;
-        state_ = State::ReadError;
+        state_ = errno == EINTR ? State::Stopped : State::ReadError;
         error_ = errno;
         return false;
     }

@@ -50,6 +50,24 @@ ssize_t Write(int fd, const std::array<std::string_view, 2>& parts);
 void HoldStops();
 void ReleaseStops();
 
+// Between the two (a long line, from its first part written to its end), a stop does not end the
+// program at once but is caught, so that the line can be ended first: a Read that waits for input,
+// or would, returns -1 with errno EINTR instead, and CaughtStop gives the stop. One the caller has
+// not taken ends the program when the catch is released, as it would have; one the parent ignored
+// stays ignored, and a write still holds them all (HoldStops). Not nested, not inside HoldStops.
+void CatchStops();
+void ReleaseCaughtStops();
+// The stop caught, or 0: a signal number, on Windows the one a POSIX shell shows for the event
+// (SIGINT for Ctrl+C, SIGTERM for Ctrl+Break and the session ending, SIGHUP for the console
+// closed).
+int CaughtStop();
+// The same, now the caller's to end the program by (EndByStop) rather than the catch's.
+int TakeStop();
+// Ends the program as the stop ends it.
+[[noreturn]] void EndByStop(int stop);
+// What the stop did, as messages say it: "interrupted", "terminated", "hung up".
+std::string StopWords(int stop);
+
 bool IsTerminal(int fd);
 // The terminal's width in columns, or 0 when fd is none or does not say.
 std::size_t TerminalWidth(int fd);

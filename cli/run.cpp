@@ -4,6 +4,7 @@
 #include "inputs.h"
 #include "lines.h"
 #include "output.h"
+#include "platform.h"
 #include "reports.h"
 #include "stream.h"
 #include "terminal.h"
@@ -324,6 +325,9 @@ int RunRequest(const Request& request, const Streams& streams) {
 
     if (failure) {
         Report(streams.err, failure->message);
+        if (failure->stop != 0) {
+            platform::EndByStop(failure->stop);
+        }
         return failure->exitCode;
     }
     return checkFailed ? kExitCheckFailed : kExitSuccess;

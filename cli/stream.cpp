@@ -1,8 +1,12 @@
 #include "stream.h"
 
+#include "drenvik/cli.h"
 #include "lines.h"
+#include "platform.h"
 
+#include <new>
 #include <span>
+#include <string>
 
 namespace drenvik::cli {
 
@@ -15,6 +19,7 @@ std::string_view LineStream::Next(std::string_view piece, bool last) {
     if (starting_) {
         tally_ = LineTally(keystreamPositions_);
         at_ = {};
+        characters_ = 0;
         starting_ = false;
     }
     const Utf8Pieces::Decoded decoded = decoder_.Next(piece, last);
@@ -37,6 +42,7 @@ std::string_view LineStream::Next(std::string_view piece, bool last) {
                                  : DecryptPiece(decoded.text, keystream_, at_, out);
     std::size_t size = written->size;
     at_ = written->next;
+    characters_ += decoded.text.size();
     if (last) {
         if (encrypt) {
             size += EncryptPiece(MessagePadding(at_.keystream), keystream_, at_, out.subspan(size))
@@ -47,10 +53,45 @@ std::string_view LineStream::Next(std::string_view piece, bool last) {
     return {out_.get(), size};
 }
 
+namespace {
+
+// From a long line's first part out to its end, a stop waits for the line to be ended.
+class StopsCaught {
+public:
+    StopsCaught() { platform::CatchStops(); }
+    ~StopsCaught() { platform::ReleaseCaughtStops(); }
+    StopsCaught(const StopsCaught&) = delete;
+    StopsCaught& operator=(const StopsCaught&) = delete;
+    StopsCaught(StopsCaught&&) = delete;
+    StopsCaught& operator=(StopsCaught&&) = delete;
+};
+
+// Ends the line whose result is partly out, so that what follows it starts a line, and says how
+// far it got. The line end takes no memory, which may have run out.
+Failure CutShort(LineWriter& out, const NamedInput& file, std::size_t number,
+                 std::size_t characters, std::string_view what) {
+    const bool ended = out.Put({});
+    // A stop that came meanwhile ends the program, after the message, whatever cut the line.
+    const int stop = platform::TakeStop();
+    if (!ended) {
+        return {kExitFailure, WriteFailure(out.Error()).message, stop};
+    }
+    return {stop != 0 ? 128 + stop : kExitFailure,
+            "line " + std::to_string(number) + " of " + file.Name() + " cut short after " +
+                std::to_string(characters) + (characters == 1 ? " character: " : " characters: ") +
+                std::string(what),
+            stop};
+}
+
+} // namespace
+
 std::optional<Failure> StreamLines(const NamedInput& file, LineStream& stream, LineWriter& out,
                                    std::size_t pieceSize, const StreamedLineActions& actions) {
     LineReader reader(file.Fd(), LineReader::kNoLimit);
-    bool lineBegun = false;
+    std::optional<StopsCaught> caught;
+    const auto cutShort = [&](std::string_view what) {
+        return CutShort(out, file, reader.LineNumber(), stream.Characters(), what);
+    };
     while (true) {
         // Reading may wait for more input: what is done goes out first.
         if (!out.InLine() && !reader.HasLineBuffered() && !out.Flush()) {
@@ -60,33 +101,50 @@ std::optional<Failure> StreamLines(const NamedInput& file, LineStream& stream, L
         if (!piece) {
             break;
         }
-        if (piece->last && !lineBegun) {
-            if (auto failure = actions.whole(piece->bytes, reader.LineNumber())) {
-                return failure;
+        try {
+            if (piece->last && !out.InLine()) {
+                if (auto failure = actions.whole(piece->bytes, reader.LineNumber())) {
+                    return failure;
+                }
+                continue;
             }
-            continue;
-        }
-        lineBegun = !piece->last;
-        const std::string_view result = stream.Next(piece->bytes, piece->last);
-        if (!piece->last) {
-            if (!out.PutPart(result)) {
+            const std::string_view result = stream.Next(piece->bytes, piece->last);
+            if (!piece->last) {
+                if (!caught) {
+                    caught.emplace();
+                }
+                if (!out.PutPart(result)) {
+                    return WriteFailure(out.Error());
+                }
+                if (const int stop = platform::CaughtStop(); stop != 0) {
+                    return cutShort(platform::StopWords(stop));
+                }
+                continue;
+            }
+            if (!out.Put(result)) {
                 return WriteFailure(out.Error());
             }
-            continue;
-        }
-        const bool streamed = out.InLine();
-        if (!streamed) {
             if (auto failure = actions.warn(stream.Tally(), reader.LineNumber())) {
                 return failure;
             }
-        }
-        if (!out.Put(result)) {
-            return WriteFailure(out.Error());
-        }
-        if (streamed) {
-            if (auto failure = actions.warn(stream.Tally(), reader.LineNumber())) {
-                return failure;
+            caught.reset();
+        } catch (const std::bad_alloc&) {
+            if (out.InLine()) {
+                return cutShort("out of memory");
             }
+            return Failure{kExitFailure, "out of memory while handling line " +
+                                             std::to_string(reader.LineNumber()) + " of " +
+                                             file.Name()};
+        }
+    }
+    if (out.InLine()) {
+        switch (reader.Status()) {
+        case LineReader::State::Stopped:
+            return cutShort(platform::StopWords(platform::CaughtStop()));
+        case LineReader::State::OutOfMemory:
+            return cutShort("out of memory");
+        default:
+            return cutShort(Reason(reader.Error()));
         }
     }
     if (reader.Status() != LineReader::State::End) {

@@ -30,6 +30,9 @@ public:
     std::string_view Next(std::string_view piece, bool last);
     // Of the line so far, when counted; whole after its last piece.
     [[nodiscard]] const LineTally& Tally() const { return tally_; }
+    // The characters of the line so far whose results Next has given (a character cut by a
+    // piece's end waits for the next).
+    [[nodiscard]] std::size_t Characters() const { return characters_; }
 
 private:
     Direction direction_;
@@ -40,6 +43,7 @@ private:
     Utf8Pieces decoder_;
     LineTally tally_;
     StreamPosition at_;
+    std::size_t characters_ = 0;
     // Written by the core without being filled first: a long line's pieces come one after the
     // other through the same memory.
     std::unique_ptr<char[]> out_;
@@ -55,7 +59,9 @@ struct StreamedLineActions {
 };
 
 // The plain results of every line of `file`, a line a piece at a time and with no limit: a line
-// longer than a piece goes out as it is made.
+// longer than a piece goes out as it is made. Cut short by a stop, by memory running out or by a
+// read error, such a line still ends with its "\n", and the failure names it and how many of its
+// characters came out; a stop then ends the program as it would have (Failure::stop).
 std::optional<Failure> StreamLines(const NamedInput& file, LineStream& stream, LineWriter& out,
                                    std::size_t pieceSize, const StreamedLineActions& actions);
 

@@ -299,11 +299,16 @@ bool Eventually(const std::function<bool()>& done) {
 struct SignalCase {
     const char* name;
     int signal;
+    const char* words; // as a message says what the signal did
 };
 
 void PrintTo(const SignalCase& row, std::ostream* os) {
     *os << row.name;
 }
+
+const auto kStops = testing::Values(SignalCase{"Interrupt", SIGINT, "interrupted"},
+                                    SignalCase{"Terminate", SIGTERM, "terminated"},
+                                    SignalCase{"HangUp", SIGHUP, "hung up"});
 
 class StalledSignalTest : public HostileTest, public testing::WithParamInterface<SignalCase> {};
 
@@ -360,9 +365,11 @@ TEST_P(StalledSignalTest, ArrivingInsideABlockedWriteLeavesWholeLines) {
 }
 
 // A line far longer than the piece the program holds goes out as it is made; stalled inside it,
-// the program still ends only after the line's last byte and its "\n", and before the next line.
-TEST_P(StalledSignalTest, ArrivingInsideAStreamedLineTakesEffectAtItsEnd) {
+// the program still finishes the write it is in, then ends the line there, reads no more of it,
+// says so, and ends as the signal ends it.
+TEST_P(StalledSignalTest, ArrivingInsideAStreamedLineEndsItAfterTheWrite) {
     constexpr std::size_t kLine = std::size_t{3} << 20;
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     Write("streamkey", std::string(kLine, 'Z') + "\n");
     std::string input;
     for (int i = 0; i < 3; ++i) {
@@ -371,12 +378,15 @@ TEST_P(StalledSignalTest, ArrivingInsideAStreamedLineTakesEffectAtItsEnd) {
     Write("streamin", input);
 
     std::array<int, 2> out{};
+    std::array<int, 2> err{};
     ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err.data(), O_CLOEXEC), 0);
     const int pipeSize = fcntl(out[0], F_GETPIPE_SZ);
     const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
     const pid_t pid = drenvik::clitest::StartProgram(
-        Resolved({"encrypt", "--key-file", "@streamkey", "@streamin"}), null, out[1], null);
+        Resolved({"encrypt", "--key-file", "@streamkey", "@streamin"}), null, out[1], err[1]);
     close(out[1]);
+    close(err[1]);
     close(null);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(Eventually([&] { return BlockedOnFullPipe(pid, out[0], pipeSize); }))
@@ -385,20 +395,23 @@ TEST_P(StalledSignalTest, ArrivingInsideAStreamedLineTakesEffectAtItsEnd) {
 
     const std::string written = ReadToEnd(out[0]);
     close(out[0]);
+    const std::string message = ReadToEnd(err[0]);
+    close(err[0]);
     EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 128 + GetParam().signal);
+    // The first piece's letters in their groups, the space before the next group not yet due.
     std::string expected;
-    for (std::size_t i = 0; i < kLine / 5; ++i) {
+    for (std::size_t i = 0; i < kPiece / 5; ++i) {
         expected += i == 0 ? "BBBBB" : " BBBBB";
     }
-    expected += " BBBXX\n"; // 3 Mi letters end in three and two of padding
+    expected += " B\n";
     EXPECT_EQ(written.size(), expected.size());
-    EXPECT_TRUE(written == expected) << "not the first line alone, whole";
+    EXPECT_TRUE(written == expected) << "not the first piece's result, ended";
+    EXPECT_EQ(message, Resolve("drenvik-cli: line 1 of '@streamin' cut short after 1048576 "
+                               "characters: ") +
+                           GetParam().words + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StalledSignalTest,
-                         testing::Values(SignalCase{"Interrupt", SIGINT},
-                                         SignalCase{"Terminate", SIGTERM},
-                                         SignalCase{"HangUp", SIGHUP}),
+INSTANTIATE_TEST_SUITE_P(Cases, StalledSignalTest, kStops,
                          [](const testing::TestParamInfo<SignalCase>& row) {
                              return row.param.name;
                          });
