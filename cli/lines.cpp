@@ -101,7 +101,8 @@ std::optional<LineReader::Piece> LineReader::NextPiece(std::size_t most) {
             state_ = State::TooLong;
             return std::nullopt;
         }
-        if (text.size() > most || (!ends && text.size() == most)) {
+        // A line of `most` bytes comes whole: only a byte past them says it goes on.
+        if (text.size() > most) {
             begin_ += most;
             lineSoFar_ += most;
             return Piece{text.substr(0, most), false};

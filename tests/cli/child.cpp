@@ -96,7 +96,7 @@ void DefaultSignals(bool pipeToo) {
     } else {
         dup2(out.Write(), STDOUT_FILENO);
     }
-    dup2(err.Write(), STDERR_FILENO);
+    dup2(launch.errorToOutput ? STDOUT_FILENO : err.Write(), STDERR_FILENO);
     for (const int fd : launch.closed) {
         close(fd);
     }

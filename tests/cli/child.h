@@ -36,6 +36,8 @@ struct Launch {
     // Standard input and output both one end of a socket pair, as a network service has them.
     // POSIX only.
     bool socketForInAndOut = false;
+    // Standard error into standard output, as "2>&1" does, so that the order of the two shows.
+    bool errorToOutput = false;
     // Standard streams closed before the program starts, as ">&-" does.
     std::vector<int> closed{};
 };

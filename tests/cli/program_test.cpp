@@ -867,3 +867,44 @@ TEST_F(ProgramTest, HandlesA50MegabyteLine) {
 }
 
 } // namespace
+
+namespace {
+
+struct PieceEdgeCase {
+    const char* name;
+    std::size_t length; // of the line, its last character a digit
+    bool warningFirst;
+};
+
+void PrintTo(const PieceEdgeCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ProgramPieceEdgeTest : public ProgramTest,
+                             public testing::WithParamInterface<PieceEdgeCase> {};
+
+// A line that fits the 1 MiB piece is handled whole, its warning before its result; only a longer
+// one goes out as it is made, its warning after it. From a file, the reads fill the piece exactly
+// before the line end is seen.
+TEST_P(ProgramPieceEdgeTest, WarnsBeforeTheResultUnlessTheLineIsLonger) {
+    Write("edge", std::string(GetParam().length - 1, 'a') + "1\n");
+    const Outcome outcome =
+        Run({"encrypt", "--key-file", "@zkey", "@edge"}, "", {.errorToOutput = true});
+    const std::string result = "AAAAA AAAAA AAAAA AAAAA AAAAA AAAAA AAAAA AAAAA\n";
+    const std::size_t padded = (GetParam().length + 4) / 5 * 5; // the digit and the padding X
+    const std::string warning =
+        "drenvik-cli: warning: line 1: '1' is not a letter and gives nothing; the keystream "
+        "covers 40 of " +
+        std::to_string(padded) + " positions, so " + std::to_string(padded - 1 - 40) +
+        " letters are left out\n";
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, GetParam().warningFirst ? warning + result : result + warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramPieceEdgeTest,
+    testing::Values(PieceEdgeCase{"ExactlyOnePiece", std::size_t{1} << 20, true},
+                    PieceEdgeCase{"OneByteMore", (std::size_t{1} << 20) + 1, false}),
+    [](const testing::TestParamInfo<PieceEdgeCase>& row) { return row.param.name; });
+
+} // namespace
