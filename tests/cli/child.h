@@ -79,8 +79,10 @@ public:
 
     // Starts the program in a session of its own with this as its controlling terminal, as a
     // shell does, for standard output and error, and for standard input too if `input` (else
-    // /dev/null). -1 if it could not be started.
-    [[nodiscard]] pid_t Start(const std::vector<std::string>& args, bool input) const;
+    // `in` when given, or /dev/null). The signals in `ignored` it starts with ignored, as nohup
+    // or a background job leaves them. -1 if it could not be started.
+    [[nodiscard]] pid_t Start(const std::vector<std::string>& args, bool input,
+                              const std::vector<int>& ignored = {}, int in = -1) const;
 
 private:
     int master_ = -1;

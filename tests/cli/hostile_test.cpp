@@ -5,14 +5,18 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 #ifndef _WIN32
@@ -278,6 +282,17 @@ bool Held(pid_t pid, int signal) {
     return blocked && pending;
 }
 
+// Whether the process has a handler of its own for `signal`, as it has inside a long line only.
+bool Catches(pid_t pid, int signal) {
+    std::istringstream status(ProcFile(pid, "status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigCgt:")) {
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1U) != 0;
+        }
+    }
+    return false;
+}
+
 // Whether the child has ended; it is left to be waited for.
 bool Ended(pid_t pid) {
     siginfo_t info{};
@@ -450,6 +465,118 @@ TEST_F(HostileTest, TypeAheadBeforeTheKeyPromptIsThrownAway) {
     EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 0);
     EXPECT_TRUE(shown.ends_with("Key: \r\nIGOPT\r\n")) << "shown: " << shown;
 }
+
+// A line that never ends: from a writer that stalls after 3 MiB, or /dev/zero. The input as a
+// test feeds it, and what the program has read of it so far.
+struct StallCase {
+    const char* name;
+    bool zero;     // /dev/zero, or a pipe that stalls
+    bool terminal; // on a pseudo-terminal, stopped by Ctrl+C typed there, or by kill
+};
+
+void PrintTo(const StallCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class StalledLineTest : public HostileTest,
+                        public testing::WithParamInterface<std::tuple<StallCase, SignalCase>> {};
+
+// A stop inside a line that never ends takes effect at once: the part of the result written is
+// ended, the message names the line and how much of it came out, and the program ends as the
+// signal ends it. The time from the stop to the exit is printed, not held to a figure.
+TEST_P(StalledLineTest, StopEndsTheLineAtOnce) {
+    const auto& [input, stop] = GetParam();
+    std::array<int, 2> in{};
+    ASSERT_EQ(pipe2(in.data(), O_CLOEXEC), 0);
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+    // Decrypted with Z, "a" is "A": the 40 positions the key reaches.
+    std::vector<std::string> args{"decrypt", "--key-file", "@zkey"};
+    if (input.zero) {
+        args.emplace_back("/dev/zero");
+    }
+    Terminal terminal;
+    std::array<int, 2> out{-1, -1};
+    pid_t pid = -1;
+    if (input.terminal) {
+        ASSERT_GE(terminal.Master(), 0);
+        pid = terminal.Start(Resolved(args), false, {}, in[0]);
+    } else {
+        ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
+        pid = drenvik::clitest::StartProgram(Resolved(args), in[0], out[1], out[1]);
+        close(out[1]);
+    }
+    ASSERT_GT(pid, 0);
+    // Fed without end of input; the test's own read end tells what the program has taken.
+    const std::string stalled(std::size_t{3} << 20, 'a');
+    std::size_t fed = input.zero ? stalled.size() : 0;
+    const auto feed = [&] {
+        while (fed < stalled.size()) {
+            const ssize_t n = write(in[1], stalled.data() + fed, stalled.size() - fed);
+            if (n <= 0) {
+                break;
+            }
+            fed += static_cast<std::size_t>(n);
+        }
+        int queued = 0;
+        return fed == stalled.size() && ioctl(in[0], FIONREAD, &queued) == 0 && queued == 0;
+    };
+    EXPECT_TRUE(Eventually([&] { return feed() && Catches(pid, stop.signal); }))
+        << "never inside the line";
+    const auto sent = std::chrono::steady_clock::now();
+    if (input.terminal) {
+        ASSERT_EQ(write(terminal.Master(), "\x03", 1), 1);
+    } else {
+        kill(pid, stop.signal);
+    }
+    EXPECT_TRUE(Eventually([&] { return Ended(pid); })) << "still running after the stop";
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - sent);
+    std::cout << "from the stop to the exit: " << took.count() << " ms\n";
+    if (!Ended(pid)) {
+        kill(pid, SIGKILL);
+    }
+    EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 128 + stop.signal);
+    close(in[0]);
+    close(in[1]);
+
+    std::string shown;
+    if (input.terminal) {
+        ShowsUntil(terminal.Master(), shown, [&] {
+            pollfd fd{terminal.Master(), POLLIN, 0};
+            return poll(&fd, 1, 0) == 0;
+        });
+    } else {
+        shown = ReadToEnd(out[0]);
+        close(out[0]);
+    }
+    // The terminal shows the Ctrl+C typed, and "\n" as "\r\n".
+    const std::string end = input.terminal ? "\r\n" : "\n";
+    const std::string name = input.zero ? "'/dev/zero'" : "standard input";
+    // Two pieces of the three MiB have gone out; the third waits for a byte that tells whether
+    // the line goes on.
+    const std::string count = input.zero ? "[0-9]+" : "2097152";
+    const std::regex expected((input.zero ? "" : std::string(40, 'A')) + "(\\^C)?" + end +
+                              "drenvik-cli: line 1 of " + name + " cut short after " + count +
+                              " characters: " + stop.words + end);
+    EXPECT_TRUE(std::regex_match(shown, expected)) << "shown: " << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StalledLineTest,
+                         testing::Combine(testing::Values(StallCase{"StalledPipe", false, false},
+                                                          StallCase{"DevZero", true, false}),
+                                          kStops),
+                         [](const testing::TestParamInfo<std::tuple<StallCase, SignalCase>>& row) {
+                             return std::string(std::get<0>(row.param).name) +
+                                    std::get<1>(row.param).name;
+                         });
+INSTANTIATE_TEST_SUITE_P(
+    CtrlC, StalledLineTest,
+    testing::Combine(testing::Values(StallCase{"StalledPipeAtATerminal", false, true},
+                                     StallCase{"DevZeroAtATerminal", true, true}),
+                     testing::Values(SignalCase{"", SIGINT, "interrupted"})),
+    [](const testing::TestParamInfo<std::tuple<StallCase, SignalCase>>& row) {
+        return std::get<0>(row.param).name;
+    });
 
 #endif
 
