@@ -53,6 +53,14 @@ std::string_view LineStream::Next(std::string_view piece, bool last) {
     return {out_.get(), size};
 }
 
+void LineStream::Release() {
+    tally_ = LineTally(keystreamPositions_);
+    decoder_ = {};
+    out_.reset();
+    room_ = 0;
+    starting_ = true;
+}
+
 namespace {
 
 // From a long line's first part out to its end, a stop waits for the line to be ended.
@@ -129,8 +137,11 @@ std::optional<Failure> StreamLines(const NamedInput& file, LineStream& stream, L
             }
             caught.reset();
         } catch (const std::bad_alloc&) {
+            // What the line held makes room for the message.
+            const std::size_t characters = stream.Characters();
+            stream.Release();
             if (out.InLine()) {
-                return cutShort("out of memory");
+                return CutShort(out, file, reader.LineNumber(), characters, "out of memory");
             }
             return Failure{kExitFailure, "out of memory while handling line " +
                                              std::to_string(reader.LineNumber()) + " of " +

@@ -30,6 +30,9 @@ public:
     std::string_view Next(std::string_view piece, bool last);
     // Of the line so far, when counted; whole after its last piece.
     [[nodiscard]] const LineTally& Tally() const { return tally_; }
+    // Gives back what the line holds, its tally and its result's room, as when memory has run
+    // out; the next call starts the next line.
+    void Release();
     // The characters of the line so far whose results Next has given (a character cut by a
     // piece's end waits for the next).
     [[nodiscard]] std::size_t Characters() const { return characters_; }

@@ -21,8 +21,10 @@
 #include <vector>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #endif
@@ -577,6 +579,62 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<std::tuple<StallCase, SignalCase>>& row) {
         return std::get<0>(row.param).name;
     });
+
+// A connection reset inside a long line, a read error a program meets for real: the part of the
+// result written is ended, and the message names the line, how far it got and the error.
+TEST_F(HostileTest, ReadErrorInsideALongLineEndsIt) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0) << std::strerror(errno);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    auto* any = reinterpret_cast<sockaddr*>(&address); // NOLINT: the socket calls take it so
+    ASSERT_EQ(bind(listener, any, length), 0) << std::strerror(errno);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, any, &length), 0);
+    const int peer = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(peer, any, length), 0) << std::strerror(errno);
+    const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(connection, 0) << std::strerror(errno);
+    close(listener);
+    fcntl(peer, F_SETFL, O_NONBLOCK);
+
+    std::array<int, 2> out{};
+    ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
+    const pid_t pid = drenvik::clitest::StartProgram(Resolved({"decrypt", "--key-file", "@zkey"}),
+                                                     connection, out[1], out[1]);
+    close(out[1]);
+    ASSERT_GT(pid, 0);
+    const std::string sent(std::size_t{3} << 20, 'a');
+    std::size_t fed = 0;
+    // All of it sent, and taken: none waits on either side.
+    EXPECT_TRUE(Eventually([&] {
+        while (fed < sent.size()) {
+            const ssize_t n = write(peer, sent.data() + fed, sent.size() - fed);
+            if (n <= 0) {
+                break;
+            }
+            fed += static_cast<std::size_t>(n);
+        }
+        int unsent = 0;
+        int queued = 0;
+        return fed == sent.size() && ioctl(peer, TIOCOUTQ, &unsent) == 0 && unsent == 0 &&
+               ioctl(connection, FIONREAD, &queued) == 0 && queued == 0 && Catches(pid, SIGINT);
+    })) << "the program never took the line's first pieces";
+    // Closed at once, the connection is reset rather than ended.
+    const linger reset{1, 0};
+    setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+    close(peer);
+    close(connection);
+
+    const std::string written = ReadToEnd(out[0]);
+    close(out[0]);
+    EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 1);
+    EXPECT_EQ(written, std::string(40, 'A') +
+                           "\ndrenvik-cli: line 1 of standard input cut short after 2097152 "
+                           "characters: Connection reset by peer\n");
+}
 
 #endif
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -577,6 +578,16 @@ protected:
         }
         Write("accents", "hello\n" + accents + "\nworld\n");
         Write("igopt", "IGOPT\n");
+        // A second line longer than a piece, then every character outside the BMP: none is a
+        // letter, and the warning counts each distinct one, so that the memory the line holds
+        // grows past the limit after its first piece has gone out.
+        std::string distinct = "hello\n" + std::string((std::size_t{1} << 20) + 10, 'a');
+        for (char32_t c = 0x10000; c < 0x110000; ++c) {
+            distinct +=
+                {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                 static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+        }
+        Write("distinct", distinct + "\nworld\n");
     }
 };
 
@@ -646,6 +657,22 @@ TEST_F(ProgramEarlyEndTest, StreamsALineLongerThanTheLimitAndTheMemory) {
     EXPECT_EQ(outcome.out, "HELLO\n\nWORLD\n");
     EXPECT_EQ(outcome.err,
               "drenvik-cli: warning: line 2: '\\x00' is not a letter and gives nothing\n");
+}
+
+// Memory running out inside a streamed line ends the part of its result written, and names the
+// line and how far it got; nothing of the line after it comes out.
+TEST_F(ProgramEarlyEndTest, EndsAStreamedLineWhenMemoryRunsOut) {
+    if (DRENVIK_ADDRESS_SANITIZER) {
+        GTEST_SKIP() << "AddressSanitizer cannot run under a limit on address space";
+    }
+    const Outcome outcome = Run({"decrypt", "--key-file", "@zkey", "@distinct"}, "",
+                                {.addressSpace = rlim_t{48} << 20, .errorToOutput = true});
+    EXPECT_EQ(outcome.exitCode, 1);
+    const std::regex expected(
+        "HELLO\n" + std::string(40, 'A') +
+        "\ndrenvik-cli: line 2 of '[^']*distinct' cut short after [0-9]+ characters: out of "
+        "memory\n");
+    EXPECT_TRUE(std::regex_match(outcome.out, expected)) << outcome.out;
 }
 #endif
 
