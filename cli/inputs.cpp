@@ -56,6 +56,13 @@ std::optional<Failure> NamedInput::Open() {
     return std::nullopt;
 }
 
+std::optional<FileId> NamedInput::Id() const {
+    if (fd_ >= 0) {
+        return IdOf(fd_);
+    }
+    return path_ == kStandardInput ? IdOf(standardInput_) : platform::IdOfPath(path_);
+}
+
 Failure NamedInput::ReadFailure(const LineReader& reader, std::size_t maxLine) const {
     const std::string line = "line " + std::to_string(reader.LineNumber()) + " of " + name_;
     switch (reader.Status()) {
@@ -83,7 +90,7 @@ std::optional<Failure> CheckRoles(std::span<const NamedInput* const> inputs, int
     };
     std::vector<std::optional<FileId>> ids;
     for (const NamedInput* input : inputs) {
-        ids.push_back(IdOf(input->Fd()));
+        ids.push_back(input->Id());
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         for (std::size_t j = i + 1; j < inputs.size(); ++j) {
@@ -104,12 +111,15 @@ std::optional<Failure> CheckRoles(std::span<const NamedInput* const> inputs, int
 }
 
 std::optional<Failure> OpenInputs(std::span<NamedInput* const> files, int standardOutput) {
+    const std::vector<const NamedInput*> inputs(files.begin(), files.end());
+    if (auto failure = CheckRoles(inputs, standardOutput)) {
+        return failure;
+    }
     for (NamedInput* file : files) {
         if (auto failure = file->Open()) {
             return failure;
         }
     }
-    const std::vector<const NamedInput*> inputs(files.begin(), files.end());
     return CheckRoles(inputs, standardOutput);
 }
 

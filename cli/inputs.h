@@ -49,6 +49,8 @@ public:
 
     std::optional<Failure> Open();
     [[nodiscard]] int Fd() const { return fd_; }
+    // What it is: before Open, the named file as the system finds it without opening it.
+    [[nodiscard]] std::optional<FileId> Id() const;
     [[nodiscard]] bool IsStandardInput() const { return owned_ < 0 && fd_ >= 0; }
     // As messages name it: "key file 'k'", "'notes.txt'" or "standard input".
     [[nodiscard]] const std::string& Name() const { return name_; }
@@ -80,7 +82,8 @@ bool SameFile(const FileId& one, const FileId& other);
 // and what is written to a terminal never comes back as its input.
 std::optional<Failure> CheckRoles(std::span<const NamedInput* const> inputs, int standardOutput);
 
-// Opens every file of a run, in order, and holds them to the one-role rule.
+// Opens every file of a run, in order, and holds them to the one-role rule, also before opening
+// any: a FIFO in two roles would wait for a writer that may never come, or have gone.
 std::optional<Failure> OpenInputs(std::span<NamedInput* const> files, int standardOutput);
 
 // The key, the first line of its file: asked for with "Key: " and not shown when typed at a

@@ -36,6 +36,9 @@ void Close(int fd);
 
 // None when the system cannot tell.
 std::optional<FileId> IdOf(int fd);
+// The same for a file named in UTF-8, without opening it, as opening a FIFO waits for a writer;
+// none when there is no such file, or the system cannot tell without opening it.
+std::optional<FileId> IdOfPath(const std::string& path);
 
 // At most size bytes: the number read, 0 at the end, or -1 with errno set.
 ssize_t Read(int fd, char* buffer, std::size_t size);

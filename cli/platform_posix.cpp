@@ -121,6 +121,17 @@ std::optional<FileId> IdOf(int fd) {
                   kind == FileId::Kind::Regular ? static_cast<std::uint64_t>(info.st_size) : 0U};
 }
 
+std::optional<FileId> IdOfPath(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    // Whether a character device is a terminal takes opening it; either may play any role.
+    const FileId::Kind kind =
+        S_ISCHR(info.st_mode) ? FileId::Kind::Device : KindOf(-1, info.st_mode);
+    return FileId{info.st_dev, info.st_ino, kind};
+}
+
 ssize_t Read(int fd, char* buffer, std::size_t size) {
     if (gCatching) {
         // The wait lets the stops in, so that one ends it however long the input stalls; the

@@ -412,6 +412,12 @@ std::optional<FileId> IdOf(int fd) {
     }
 }
 
+// Opening a file to ask tells no more than opening it for reading, and a named pipe's opening
+// takes one of its instances; the check after opening is the one that holds.
+std::optional<FileId> IdOfPath(const std::string& /*path*/) {
+    return std::nullopt;
+}
+
 ssize_t Read(int fd, char* buffer, std::size_t size) {
     const HANDLE handle = HandleOf(fd);
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {

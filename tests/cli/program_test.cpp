@@ -547,6 +547,64 @@ TEST_F(ProgramTest, NamedPipeGivenTwiceIsOneFile) {
 #endif
 
 #ifndef _WIN32
+struct LoneFifoCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;
+};
+
+void PrintTo(const LoneFifoCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ProgramLoneFifoTest : public ProgramTest, public testing::WithParamInterface<LoneFifoCase> {};
+
+// With no writer, opening a named pipe waits for one; named in two roles it is refused before
+// either open can wait. The wait for the exit has a deadline, so that a hang fails the row.
+TEST_P(ProgramLoneFifoTest, RefusesItWithoutWaitingForAWriter) {
+    const std::filesystem::path fifo = dir_ / "lonefifo";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    std::array<int, 2> err{};
+    ASSERT_EQ(pipe2(err.data(), O_CLOEXEC | O_NONBLOCK), 0);
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t pid = drenvik::clitest::StartProgram(Resolved(GetParam().args), null, null, err[1]);
+    close(null);
+    close(err[1]);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 3000 && ended == 0; ++i) { // 30 s at most
+        ended = waitpid(pid, &status, WNOHANG);
+        if (ended == 0) {
+            poll(nullptr, 0, 10);
+        }
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    std::array<char, 4096> buffer{};
+    const ssize_t n = read(err[0], buffer.data(), buffer.size());
+    close(err[0]);
+    ASSERT_EQ(ended, pid) << "still waiting for a writer";
+    EXPECT_EQ(ExitCode(status), 2);
+    EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
+              Resolve(GetParam().err));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramLoneFifoTest,
+    testing::Values(
+        LoneFifoCase{"KeyAndInput",
+                     {"encrypt", "--key-file", "@lonefifo", "@lonefifo"},
+                     "drenvik-cli: key file '@lonefifo' and input '@lonefifo' are the same file\n"},
+        LoneFifoCase{"InputAndHandFile",
+                     {"encrypt", "--key-file", "@zkey", "--check", "@lonefifo", "@lonefifo"},
+                     "drenvik-cli: input '@lonefifo' and hand file '@lonefifo' are the same "
+                     "file\n"}),
+    [](const testing::TestParamInfo<LoneFifoCase>& row) { return row.param.name; });
+
 struct EarlyEndCase {
     const char* name;
     std::vector<std::string> args;
