@@ -3,6 +3,7 @@
 #include "quoted.h"
 
 #include <charconv>
+#include <climits>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -160,6 +161,12 @@ private:
             return UsageError{"option '--max-line' needs a size"};
         }
         const std::optional<std::size_t> size = ParseSize(*value);
+        if (const std::optional<std::string> largest = LargestSizeInUnitOf(*value);
+            !size && largest) {
+            return UsageError{"option '--max-line' takes at most " + *largest + ", as a " +
+                              std::to_string(sizeof(std::size_t) * CHAR_BIT) +
+                              "-bit program can hold no more, not " + Quoted(*value)};
+        }
         if (!size) {
             return UsageError{"option '--max-line' takes a size such as 4096, 64K or 1G, not " +
                               Quoted(*value)};
@@ -222,15 +229,28 @@ Request ParseArguments(std::span<const std::string_view> args) {
     return parser.Finish();
 }
 
-std::optional<std::size_t> ParseSize(std::string_view text) {
+namespace {
+
+// Half the range leaves room for the line end and the reader's arithmetic on top.
+constexpr std::size_t kLargestSize = std::numeric_limits<std::size_t>::max() / 2;
+
+// A size as written: its number (none when it does not fit), its unit and the unit's suffix; none
+// when the text is no size.
+struct WrittenSize {
+    std::optional<std::size_t> number;
+    std::size_t unit;
+    std::string_view suffix;
+};
+
+std::optional<WrittenSize> ReadSize(std::string_view text) {
     std::size_t number = 0;
     const char* end = text.data() + text.size();
     const auto [rest, error] = std::from_chars(text.data(), end, number);
-    if (error != std::errc{}) {
+    if (error != std::errc{} && error != std::errc::result_out_of_range) {
         return std::nullopt;
     }
-    std::size_t unit = 1;
     const std::string_view suffix(rest, static_cast<std::size_t>(end - rest));
+    std::size_t unit = 1;
     if (suffix == "K") {
         unit = kKiB;
     } else if (suffix == "M") {
@@ -240,12 +260,28 @@ std::optional<std::size_t> ParseSize(std::string_view text) {
     } else if (!suffix.empty()) {
         return std::nullopt;
     }
-    // Half the range leaves room for the line end and the reader's arithmetic on top.
-    constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max() / 2;
-    if (number == 0 || number > kLargest / unit) {
+    if (error == std::errc::result_out_of_range) {
+        return WrittenSize{std::nullopt, unit, suffix};
+    }
+    return WrittenSize{number, unit, suffix};
+}
+
+} // namespace
+
+std::optional<std::size_t> ParseSize(std::string_view text) {
+    const std::optional<WrittenSize> size = ReadSize(text);
+    if (!size || !size->number || *size->number == 0 || *size->number > kLargestSize / size->unit) {
         return std::nullopt;
     }
-    return number * unit;
+    return *size->number * size->unit;
+}
+
+std::optional<std::string> LargestSizeInUnitOf(std::string_view text) {
+    const std::optional<WrittenSize> size = ReadSize(text);
+    if (!size || (size->number && *size->number <= kLargestSize / size->unit)) {
+        return std::nullopt;
+    }
+    return std::to_string(kLargestSize / size->unit) + std::string(size->suffix);
 }
 
 std::string DescribeSize(std::size_t bytes) {

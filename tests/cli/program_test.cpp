@@ -283,6 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "of 10 positions, so 4 letters are left out\n"}),
     [](const testing::TestParamInfo<WarningCase>& row) { return row.param.name; });
 
+// The program under test is built for the same system as the test.
+constexpr bool k32Bit = sizeof(std::size_t) == 4;
+
 struct ErrorCase {
     const char* name;
     std::vector<std::string> args;
@@ -347,6 +350,16 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "drenvik-cli: option '--max-line' takes a size such as 4096, 64K or 1G, not '0'",
                   true},
+        // The 32-bit Windows program holds less than a 64-bit one, and says so.
+        ErrorCase{
+            "MaxLineBeyondThisProgram",
+            {"encrypt", "--key-file", "@zkey", k32Bit ? "--max-line=2G" : "--max-line=8589934592G"},
+            2,
+            k32Bit ? "drenvik-cli: option '--max-line' takes at most 1G, as a 32-bit "
+                     "program can hold no more, not '2G'"
+                   : "drenvik-cli: option '--max-line' takes at most 8589934591G, as a "
+                     "64-bit program can hold no more, not '8589934592G'",
+            true},
         ErrorCase{"ControlCharactersInArgumentEscaped",
                   {"encrypt", "--key-file", "@zkey", "--\x1B[2J\n"},
                   2,
