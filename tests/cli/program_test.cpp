@@ -1,5 +1,6 @@
 #include "child.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -862,6 +863,7 @@ struct TerminalCase {
     std::string typed;
     int exitCode;
     std::string shown;
+    std::vector<int> ignored{}; // by the parent, as nohup or a background job leaves them
 };
 
 void PrintTo(const TerminalCase& row, std::ostream* os) {
@@ -903,7 +905,8 @@ TEST_P(ProgramTerminalTest, AsksForTheKeyWithoutShowingIt) {
     ASSERT_GE(terminal.Master(), 0);
     const int master = terminal.Master();
     const int slave = terminal.Slave();
-    const pid_t pid = terminal.Start({"encrypt", "--key-file", "-", Resolve("@message")}, true);
+    const pid_t pid = terminal.Start({"encrypt", "--key-file", "-", Resolve("@message")}, true,
+                                     GetParam().ignored);
     ASSERT_GT(pid, 0);
 
     std::string shown;
@@ -937,7 +940,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramTerminalTest,
     testing::Values(TerminalCase{"TypedKey", "ABCDE\r", 0, "Key: \r\nIGOPT\r\nXQUPI\r\n"},
                     TerminalCase{"CtrlC", "AB\x03", 128 + SIGINT, "Key: \r\n"},
-                    TerminalCase{"CtrlD", "\x04", 2, "Key: \r\ndrenvik-cli: the key is empty\r\n"}),
+                    TerminalCase{"CtrlD", "\x04", 2, "Key: \r\ndrenvik-cli: the key is empty\r\n"},
+                    // Ctrl+C throws away what was typed on the line, and an ignored SIGINT stays
+                    // ignored: the prompt waits on for the key.
+                    TerminalCase{"CtrlCIgnoredByTheParent",
+                                 "AB\x03"
+                                 "ABCDE\r",
+                                 0,
+                                 "Key: \r\nIGOPT\r\nXQUPI\r\n",
+                                 {SIGINT}}),
     [](const testing::TestParamInfo<TerminalCase>& row) { return row.param.name; });
 #endif
 
@@ -1004,5 +1015,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PieceEdgeCase{"ExactlyOnePiece", std::size_t{1} << 20, true},
                     PieceEdgeCase{"OneByteMore", (std::size_t{1} << 20) + 1, false}),
     [](const testing::TestParamInfo<PieceEdgeCase>& row) { return row.param.name; });
+
+} // namespace
+
+namespace {
+
+// Each streamed line's warning is its own: the second line of over a piece says nothing of the
+// first one's digit.
+TEST_F(ProgramTest, SecondStreamedLineStartsItsCountsAfresh) {
+    constexpr std::size_t kLong = 1'100'000;
+    Write("longzkey", std::string(kLong + 10, 'Z') + "\n");
+    const Outcome outcome =
+        Run({"encrypt", "--key-file", "@longzkey"},
+            "A1" + std::string(kLong, 'B') + "\n" + std::string(kLong, 'C') + "\n");
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.err, "drenvik-cli: warning: line 1: '1' is not a letter and gives nothing\n");
+    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 2);
+}
 
 } // namespace
