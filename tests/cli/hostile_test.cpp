@@ -636,6 +636,62 @@ TEST_F(HostileTest, ReadErrorInsideALongLineEndsIt) {
                            "characters: Connection reset by peer\n");
 }
 
+struct SplitMarkCase {
+    const char* name;
+    std::vector<std::string> args; // standard input is the split one
+    std::string rest;              // after the mark's last byte
+    std::string out;
+};
+
+void PrintTo(const SplitMarkCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SplitMarkTest : public HostileTest, public testing::WithParamInterface<SplitMarkCase> {};
+
+// The byte order mark's first two bytes come in one read and its last in the next: it is still
+// the mark, dropped, and not a character of the line.
+TEST_P(SplitMarkTest, IsStillDropped) {
+    std::array<int, 2> in{};
+    std::array<int, 2> out{};
+    std::array<int, 2> err{};
+    ASSERT_EQ(pipe2(in.data(), O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err.data(), O_CLOEXEC), 0);
+    const pid_t pid =
+        drenvik::clitest::StartProgram(Resolved(GetParam().args), in[0], out[1], err[1]);
+    close(out[1]);
+    close(err[1]);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(write(in[1], "\xEF\xBB", 2), 2);
+    // Taken by the program: the test's own read end finds nothing left.
+    EXPECT_TRUE(Eventually([&] {
+        int queued = 0;
+        return ioctl(in[0], FIONREAD, &queued) == 0 && queued == 0;
+    })) << "the program never read the mark's start";
+    const std::string rest = "\xBF" + GetParam().rest;
+    ASSERT_EQ(write(in[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+    close(in[1]);
+    close(in[0]);
+    EXPECT_EQ(ReadToEnd(out[0]), GetParam().out);
+    EXPECT_EQ(ReadToEnd(err[0]), "");
+    close(out[0]);
+    close(err[0]);
+    EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 0);
+}
+
+// With the key ABCDE a mark taken for a character would move every letter after it.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitMarkTest,
+    testing::Values(
+        SplitMarkCase{"Key", {"encrypt", "--key-file", "-", "@in"}, "ABCDE\n", "IGOPT\n"},
+        SplitMarkCase{"Input", {"decrypt", "--key-file", "@abcde"}, "IGOPT\n", "HELLO\n"},
+        SplitMarkCase{"InputChecked",
+                      {"decrypt", "--key-file", "@abcde", "--check", "@mine"},
+                      "IGOPT\n",
+                      "line 1: agrees\n"}),
+    [](const testing::TestParamInfo<SplitMarkCase>& row) { return row.param.name; });
+
 #endif
 
 } // namespace
