@@ -294,6 +294,18 @@ std::string DescribeSize(std::size_t bytes) {
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
+// How a run ends when it is stopped or fails inside a long line; the systems' stops differ by
+// name only.
+constexpr std::string_view kStopsHelp =
+    R"(Result lines stay whole. A stop (SIGINT, SIGTERM or SIGHUP; on Windows Ctrl+C,
+Ctrl+Break or closing the console) ends drenvik-cli at once, as the signal ends
+a program: a line being written is finished first, and a long line, which goes
+out a piece at a time, is ended where its result has got to and read no
+further, standard error saying "line N of INPUT cut short after C characters:
+interrupted". Memory running out or a read error inside a long line ends it
+the same way, with exit status 1 and the cause after the colon.
+)";
+
 std::string HelpText() {
     return std::string(kUsage) +
            R"(Encipher or decipher each line of INPUT with the keystream in KEYFILE.
@@ -339,10 +351,10 @@ ignored. With both options, each line's sums get a row of the hand letters
 under the right ones and a row marking each slip, and then its report. Both
 options show the keystream: keep what they write as private as KEYFILE.
 
-Each result line is written whole: stopped by SIGINT, SIGTERM or SIGHUP,
-drenvik-cli finishes the line it is writing (reading a long one to its end),
-or never starts it, and ends as the signal ends a program. Names in messages
-are quoted, with control characters and bytes that are not UTF-8 escaped.
+)" + std::string(kStopsHelp) +
+           R"(
+Names in messages are quoted, with control characters and bytes that are not
+UTF-8 escaped.
 
 Commands:
   encrypt              encipher; the result comes in groups of five letters
