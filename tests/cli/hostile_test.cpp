@@ -487,7 +487,8 @@ class StalledLineTest : public HostileTest,
 // ended, the message names the line and how much of it came out, and the program ends as the
 // signal ends it. The time from the stop to the exit is printed, not held to a figure.
 TEST_P(StalledLineTest, StopEndsTheLineAtOnce) {
-    const auto& [input, stop] = GetParam();
+    const StallCase& input = std::get<0>(GetParam());
+    const SignalCase& stop = std::get<1>(GetParam());
     std::array<int, 2> in{};
     ASSERT_EQ(pipe2(in.data(), O_CLOEXEC), 0);
     fcntl(in[1], F_SETFL, O_NONBLOCK);
