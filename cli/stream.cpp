@@ -97,9 +97,6 @@ std::optional<Failure> StreamLines(const NamedInput& file, LineStream& stream, L
                                    std::size_t pieceSize, const StreamedLineActions& actions) {
     LineReader reader(file.Fd(), LineReader::kNoLimit);
     std::optional<StopsCaught> caught;
-    const auto cutShort = [&](std::string_view what) {
-        return CutShort(out, file, reader.LineNumber(), stream.Characters(), what);
-    };
     while (true) {
         // Reading may wait for more input: what is done goes out first.
         if (!out.InLine() && !reader.HasLineBuffered() && !out.Flush()) {
@@ -125,7 +122,8 @@ std::optional<Failure> StreamLines(const NamedInput& file, LineStream& stream, L
                     return WriteFailure(out.Error());
                 }
                 if (const int stop = platform::CaughtStop(); stop != 0) {
-                    return cutShort(platform::StopWords(stop));
+                    return CutShort(out, file, reader.LineNumber(), stream.Characters(),
+                                    platform::StopWords(stop));
                 }
                 continue;
             }
@@ -149,13 +147,18 @@ std::optional<Failure> StreamLines(const NamedInput& file, LineStream& stream, L
         }
     }
     if (out.InLine()) {
+        const std::size_t characters = stream.Characters();
+        stream.Release(); // should memory have run out
+        const auto cut = [&](std::string_view what) {
+            return CutShort(out, file, reader.LineNumber(), characters, what);
+        };
         switch (reader.Status()) {
         case LineReader::State::Stopped:
-            return cutShort(platform::StopWords(platform::CaughtStop()));
+            return cut(platform::StopWords(platform::CaughtStop()));
         case LineReader::State::OutOfMemory:
-            return cutShort("out of memory");
+            return cut("out of memory");
         default:
-            return cutShort(Reason(reader.Error()));
+            return cut(Reason(reader.Error()));
         }
     }
     if (reader.Status() != LineReader::State::End) {
