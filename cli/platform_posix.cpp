@@ -180,7 +180,9 @@ void CatchStops() {
     gCaught = 0;
     for (std::size_t i = 0; i < kStops.size(); ++i) {
         sigaction(kStops.at(i), nullptr, &gBeforeCatch.at(i));
-        if (gBeforeCatch.at(i).sa_handler != SIG_IGN) {
+        // One the parent ignored or blocked stays so.
+        if (gBeforeCatch.at(i).sa_handler != SIG_IGN &&
+            sigismember(&gBeforeCatching, kStops.at(i)) == 0) {
             struct sigaction note {};
             note.sa_handler = NoteStop;
             note.sa_mask = stops;

@@ -208,7 +208,8 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::string& inpu
     return outcome;
 }
 
-pid_t StartProgram(const std::vector<std::string>& args, int in, int out, int err) {
+pid_t StartProgram(const std::vector<std::string>& args, int in, int out, int err,
+                   const std::vector<int>& ignored) {
     std::vector<std::string> argvStrings = CommandLine(args);
     std::vector<char*> argv = Argv(argvStrings);
     const pid_t pid = fork();
@@ -217,6 +218,9 @@ pid_t StartProgram(const std::vector<std::string>& args, int in, int out, int er
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         DefaultSignals(true);
+        for (const int signal : ignored) {
+            std::signal(signal, SIG_IGN);
+        }
         execve(DRENVIK_CLI_PATH, argv.data(), environ);
         _exit(127);
     }

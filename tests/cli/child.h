@@ -47,8 +47,9 @@ struct Launch {
 int ExitCode(int status);
 
 // Starts the program with its standard streams on the given descriptors, signals as a shell
-// leaves them; -1 if it could not be started.
-pid_t StartProgram(const std::vector<std::string>& args, int in, int out, int err);
+// leaves them but for those in `ignored`; -1 if it could not be started.
+pid_t StartProgram(const std::vector<std::string>& args, int in, int out, int err,
+                   const std::vector<int>& ignored = {});
 
 // Waits for the child to end and gives its exit code.
 int WaitForExit(pid_t pid);

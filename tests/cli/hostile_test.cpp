@@ -581,6 +581,29 @@ INSTANTIATE_TEST_SUITE_P(
         return std::get<0>(row.param).name;
     });
 
+// Inside a long line as anywhere, a stop the parent ignored (nohup, a background job) stays
+// ignored: the one after it is the one that ends the line.
+TEST_F(HostileTest, StopIgnoredByTheParentStaysIgnoredInsideALine) {
+    std::array<int, 2> out{};
+    ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t pid = drenvik::clitest::StartProgram(
+        Resolved({"decrypt", "--key-file", "@zkey", "/dev/zero"}), null, out[1], out[1], {SIGINT});
+    close(out[1]);
+    close(null);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(Eventually([&] { return Catches(pid, SIGTERM); })) << "never inside the line";
+    kill(pid, SIGINT);
+    kill(pid, SIGTERM);
+    const std::string written = ReadToEnd(out[0]);
+    close(out[0]);
+    EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 128 + SIGTERM);
+    EXPECT_TRUE(std::regex_match(
+        written, std::regex("\\ndrenvik-cli: line 1 of '/dev/zero' cut short after [0-9]+ "
+                            "characters: terminated\\n")))
+        << written;
+}
+
 // A connection reset inside a long line, a read error a program meets for real: the part of the
 // result written is ended, and the message names the line, how far it got and the error.
 TEST_F(HostileTest, ReadErrorInsideALongLineEndsIt) {
