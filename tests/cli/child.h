@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -55,6 +56,9 @@ pid_t StartProgram(const std::vector<std::string>& args, int in, int out, int er
 int WaitForExit(pid_t pid);
 
 #endif
+
+// Whether `text` is `before`, then a number, then `after`: for a count that a test cannot foresee.
+bool HasCountBetween(std::string_view text, std::string_view before, std::string_view after);
 
 // Runs the program with the arguments, feeding it the input and collecting both outputs at the
 // same time, so that neither side can block on a full pipe.

@@ -13,7 +13,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -553,15 +552,21 @@ TEST_P(StalledLineTest, StopEndsTheLineAtOnce) {
         close(out[0]);
     }
     // The terminal shows the Ctrl+C typed, and "\n" as "\r\n".
+    if (const std::size_t echo = shown.find("^C"); echo != std::string::npos) {
+        shown.erase(echo, 2);
+    }
     const std::string end = input.terminal ? "\r\n" : "\n";
-    const std::string name = input.zero ? "'/dev/zero'" : "standard input";
-    // Two pieces of the three MiB have gone out; the third waits for a byte that tells whether
-    // the line goes on.
-    const std::string count = input.zero ? "[0-9]+" : "2097152";
-    const std::regex expected((input.zero ? "" : std::string(40, 'A')) + "(\\^C)?" + end +
-                              "drenvik-cli: line 1 of " + name + " cut short after " + count +
-                              " characters: " + stop.words + end);
-    EXPECT_TRUE(std::regex_match(shown, expected)) << "shown: " << shown;
+    const std::string before =
+        (input.zero ? "" : std::string(40, 'A')) + end + "drenvik-cli: line 1 of " +
+        (input.zero ? "'/dev/zero'" : "standard input") + " cut short after ";
+    const std::string after = " characters: " + std::string(stop.words) + end;
+    if (input.zero) {
+        EXPECT_TRUE(drenvik::clitest::HasCountBetween(shown, before, after)) << "shown: " << shown;
+    } else {
+        // Two pieces of the three MiB have gone out; the third waits for a byte that tells
+        // whether the line goes on.
+        EXPECT_EQ(shown, before + "2097152" + after);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StalledLineTest,
@@ -598,9 +603,9 @@ TEST_F(HostileTest, StopIgnoredByTheParentStaysIgnoredInsideALine) {
     const std::string written = ReadToEnd(out[0]);
     close(out[0]);
     EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 128 + SIGTERM);
-    EXPECT_TRUE(std::regex_match(
-        written, std::regex("\\ndrenvik-cli: line 1 of '/dev/zero' cut short after [0-9]+ "
-                            "characters: terminated\\n")))
+    EXPECT_TRUE(drenvik::clitest::HasCountBetween(
+        written, "\ndrenvik-cli: line 1 of '/dev/zero' cut short after ",
+        " characters: terminated\n"))
         << written;
 }
 

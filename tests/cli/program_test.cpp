@@ -9,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -740,11 +739,12 @@ TEST_F(ProgramEarlyEndTest, EndsAStreamedLineWhenMemoryRunsOut) {
     const Outcome outcome = Run({"decrypt", "--key-file", "@zkey", "@distinct"}, "",
                                 {.addressSpace = rlim_t{48} << 20, .errorToOutput = true});
     EXPECT_EQ(outcome.exitCode, 1);
-    const std::regex expected(
-        "HELLO\n" + std::string(40, 'A') +
-        "\ndrenvik-cli: line 2 of '[^']*distinct' cut short after [0-9]+ characters: out of "
-        "memory\n");
-    EXPECT_TRUE(std::regex_match(outcome.out, expected)) << outcome.out;
+    EXPECT_TRUE(drenvik::clitest::HasCountBetween(outcome.out,
+                                                  "HELLO\n" + std::string(40, 'A') +
+                                                      "\ndrenvik-cli: line 2 of '" +
+                                                      Resolve("@distinct") + "' cut short after ",
+                                                  " characters: out of memory\n"))
+        << outcome.out;
 }
 #endif
 
