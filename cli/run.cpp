@@ -94,16 +94,10 @@ private:
     // The plain results stream; the other modes hold each line whole, and decide what it gives.
     std::optional<Failure> Lines(const NamedInput& file) {
         if (std::holds_alternative<ResultLines>(options_.mode)) {
-            LineStream stream(options_.direction, key_.keystream, keystreamPositions_,
-                              WantWarnings() && keyHasLetters_);
-            return StreamLines(
-                file, stream, out_, options_.pieceSize,
-                {.whole =
-                     [this](std::string_view bytes, std::size_t number) {
-                         return PutResult(DecodeLine(bytes, WantWarnings()), number);
-                     },
-                 .warn = [this](const LineTally& tally,
-                                std::size_t number) { return WarnAbout(tally, number); }});
+            return StreamLines(file, out_, options_.pieceSize,
+                               {options_.direction, key_, keystreamPositions_,
+                                WantWarnings() && keyHasLetters_,
+                                [this](const std::string& warning) { return Warn(warning); }});
         }
         LineReader reader(file.Fd(), options_.maxLine);
         while (true) {
@@ -143,10 +137,7 @@ private:
     }
 
     std::optional<Failure> PutResult(const Line& line, std::size_t number) {
-        const std::string_view keyText = KeystreamReaching(key_, line.Text().size());
-        const std::string result = options_.direction == Direction::Encrypt
-                                       ? EncryptText(line.Text(), keyText)
-                                       : DecryptText(line.Text(), keyText);
+        const std::string result = ResultOf(options_.direction, key_, line);
         if (auto failure = WarnAbout(line, number)) {
             return failure;
         }
@@ -237,13 +228,6 @@ private:
         }
         const std::optional<std::string> warning =
             LineWarning(options_.direction, number, line, keystreamPositions_);
-        return warning ? Warn(*warning) : std::nullopt;
-    }
-    std::optional<Failure> WarnAbout(const LineTally& tally, std::size_t number) {
-        if (!WantWarnings() || !keyHasLetters_) {
-            return std::nullopt;
-        }
-        const std::optional<std::string> warning = LineWarning(options_.direction, number, tally);
         return warning ? Warn(*warning) : std::nullopt;
     }
 

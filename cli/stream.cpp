@@ -93,9 +93,16 @@ Failure CutShort(LineWriter& out, const NamedInput& file, std::size_t number,
 
 } // namespace
 
-std::optional<Failure> StreamLines(const NamedInput& file, LineStream& stream, LineWriter& out,
-                                   std::size_t pieceSize, const StreamedLineActions& actions) {
+std::string ResultOf(Direction direction, const Key& key, const Line& line) {
+    const std::string_view keyText = KeystreamReaching(key, line.Text().size());
+    return direction == Direction::Encrypt ? EncryptText(line.Text(), keyText)
+                                           : DecryptText(line.Text(), keyText);
+}
+
+std::optional<Failure> StreamLines(const NamedInput& file, LineWriter& out, std::size_t pieceSize,
+                                   const StreamedRun& run) {
     LineReader reader(file.Fd(), LineReader::kNoLimit);
+    LineStream stream(run.direction, run.key.keystream, run.keystreamPositions, run.warned);
     std::optional<StopsCaught> caught;
     while (true) {
         // Reading may wait for more input: what is done goes out first.
@@ -108,8 +115,18 @@ std::optional<Failure> StreamLines(const NamedInput& file, LineStream& stream, L
         }
         try {
             if (piece->last && !out.InLine()) {
-                if (auto failure = actions.whole(piece->bytes, reader.LineNumber())) {
-                    return failure;
+                const Line line = DecodeLine(piece->bytes, run.warned);
+                const std::string result = ResultOf(run.direction, run.key, line);
+                if (run.warned) {
+                    if (const std::optional<std::string> warning = LineWarning(
+                            run.direction, reader.LineNumber(), line, run.keystreamPositions)) {
+                        if (auto failure = run.warn(*warning)) {
+                            return failure;
+                        }
+                    }
+                }
+                if (!out.Put(result)) {
+                    return WriteFailure(out.Error());
                 }
                 continue;
             }
@@ -130,8 +147,13 @@ std::optional<Failure> StreamLines(const NamedInput& file, LineStream& stream, L
             if (!out.Put(result)) {
                 return WriteFailure(out.Error());
             }
-            if (auto failure = actions.warn(stream.Tally(), reader.LineNumber())) {
-                return failure;
+            if (run.warned) {
+                if (const std::optional<std::string> warning =
+                        LineWarning(run.direction, reader.LineNumber(), stream.Tally())) {
+                    if (auto failure = run.warn(*warning)) {
+                        return failure;
+                    }
+                }
             }
             caught.reset();
         } catch (const std::bad_alloc&) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace drenvik::cli {
@@ -53,19 +54,27 @@ private:
     std::size_t room_ = 0;
 };
 
-// What the streamed run leaves to its caller: a line whole in its first piece, as most are,
-// costs less through the whole-line functions than through the carried state of a stream; and
-// the warning about a longer line, known only at its end, which goes out after its result.
-struct StreamedLineActions {
-    std::function<std::optional<Failure>(std::string_view bytes, std::size_t number)> whole;
-    std::function<std::optional<Failure>(const LineTally& tally, std::size_t number)> warn;
+// A line's result, the line whole.
+std::string ResultOf(Direction direction, const Key& key, const Line& line);
+
+// What a streamed run works with besides its input: the key (which must outlive the run), and
+// with `warned` the warning about each line, handed to `warn` when one is due.
+struct StreamedRun {
+    Direction direction;
+    const Key& key;
+    std::size_t keystreamPositions;
+    bool warned;
+    std::function<std::optional<Failure>(const std::string& warning)> warn;
 };
 
-// The plain results of every line of `file`, a line a piece at a time and with no limit: a line
-// longer than a piece goes out as it is made. Cut short by a stop, by memory running out or by a
-// read error, such a line still ends with its "\n", and the failure names it and how many of its
-// characters came out; a stop then ends the program as it would have (Failure::stop).
-std::optional<Failure> StreamLines(const NamedInput& file, LineStream& stream, LineWriter& out,
-                                   std::size_t pieceSize, const StreamedLineActions& actions);
+// The plain results of every line of `file`, a line a piece at a time and with no limit. A line
+// whole in its first piece, as most are, goes through the whole-line functions, which cost less
+// than the carried state of a stream, its warning before its result; a longer one goes out as it
+// is made, its warning, known only at its end, after it. Cut short by a stop, by memory running
+// out or by a read error, such a line still ends with its "\n", and the failure names it and how
+// many of its characters came out; a stop then ends the program as it would have
+// (Failure::stop).
+std::optional<Failure> StreamLines(const NamedInput& file, LineWriter& out, std::size_t pieceSize,
+                                   const StreamedRun& run);
 
 } // namespace drenvik::cli
