@@ -3,6 +3,7 @@
 #include "quoted.h"
 
 #include <charconv>
+#include <climits>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -160,6 +161,12 @@ private:
             return UsageError{"option '--max-line' needs a size"};
         }
         const std::optional<std::size_t> size = ParseSize(*value);
+        if (const std::optional<std::string> largest = LargestSizeInUnitOf(*value);
+            !size && largest) {
+            return UsageError{"option '--max-line' takes at most " + *largest + ", as a " +
+                              std::to_string(sizeof(std::size_t) * CHAR_BIT) +
+                              "-bit program can hold no more, not " + Quoted(*value)};
+        }
         if (!size) {
             return UsageError{"option '--max-line' takes a size such as 4096, 64K or 1G, not " +
                               Quoted(*value)};
@@ -258,15 +265,28 @@ Request ParseArguments(std::span<const std::string_view> args) {
     return parser.Finish();
 }
 
-std::optional<std::size_t> ParseSize(std::string_view text) {
+namespace {
+
+// Half the range leaves room for the line end and the reader's arithmetic on top.
+constexpr std::size_t kLargestSize = std::numeric_limits<std::size_t>::max() / 2;
+
+// A size as written: its number (none when it does not fit), its unit and the unit's suffix; none
+// when the text is no size.
+struct WrittenSize {
+    std::optional<std::size_t> number;
+    std::size_t unit;
+    std::string_view suffix;
+};
+
+std::optional<WrittenSize> ReadSize(std::string_view text) {
     std::size_t number = 0;
     const char* end = text.data() + text.size();
     const auto [rest, error] = std::from_chars(text.data(), end, number);
-    if (error != std::errc{}) {
+    if (error != std::errc{} && error != std::errc::result_out_of_range) {
         return std::nullopt;
     }
-    std::size_t unit = 1;
     const std::string_view suffix(rest, static_cast<std::size_t>(end - rest));
+    std::size_t unit = 1;
     if (suffix == "K") {
         unit = kKiB;
     } else if (suffix == "M") {
@@ -276,12 +296,28 @@ std::optional<std::size_t> ParseSize(std::string_view text) {
     } else if (!suffix.empty()) {
         return std::nullopt;
     }
-    // Half the range leaves room for the line end and the reader's arithmetic on top.
-    constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max() / 2;
-    if (number == 0 || number > kLargest / unit) {
+    if (error == std::errc::result_out_of_range) {
+        return WrittenSize{std::nullopt, unit, suffix};
+    }
+    return WrittenSize{number, unit, suffix};
+}
+
+} // namespace
+
+std::optional<std::size_t> ParseSize(std::string_view text) {
+    const std::optional<WrittenSize> size = ReadSize(text);
+    if (!size || !size->number || *size->number == 0 || *size->number > kLargestSize / size->unit) {
         return std::nullopt;
     }
-    return number * unit;
+    return *size->number * size->unit;
+}
+
+std::optional<std::string> LargestSizeInUnitOf(std::string_view text) {
+    const std::optional<WrittenSize> size = ReadSize(text);
+    if (!size || (size->number && *size->number <= kLargestSize / size->unit)) {
+        return std::nullopt;
+    }
+    return std::to_string(kLargestSize / size->unit) + std::string(size->suffix);
 }
 
 std::string DescribeSize(std::size_t bytes) {
@@ -294,18 +330,27 @@ std::string DescribeSize(std::size_t bytes) {
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-// How a run ends when it is stopped, each system's stops by their own names.
+// How a run ends when it is stopped or fails inside a long line, each system's stops by their
+// own names.
 #ifdef _WIN32
 constexpr std::string_view kStopsHelp =
-    R"(Each result line is written whole: stopped by Ctrl+C or Ctrl+Break, or by
-closing the console, drenvik-cli finishes the line it is writing (reading a
-long one to its end), or never starts it, and ends as the stop ends a program.
+    R"(Result lines stay whole. A stop (Ctrl+C, Ctrl+Break or closing the console)
+ends drenvik-cli at once, as the stop ends a program: a line being written is
+finished first, and a long line, which goes out a piece at a time, is ended
+where its result has got to and read no further, standard error saying
+"line N of INPUT cut short after C characters: interrupted". Memory running
+out or a read error inside a long line ends it the same way, with exit status
+1 and the cause after the colon.
 )";
 #else
 constexpr std::string_view kStopsHelp =
-    R"(Each result line is written whole: stopped by SIGINT, SIGTERM or SIGHUP,
-drenvik-cli finishes the line it is writing (reading a long one to its end),
-or never starts it, and ends as the signal ends a program.
+    R"(Result lines stay whole. A stop (SIGINT, SIGTERM or SIGHUP) ends drenvik-cli
+at once, as the signal ends a program: a line being written is finished first,
+and a long line, which goes out a piece at a time, is ended where its result
+has got to and read no further, standard error saying "line N of INPUT cut
+short after C characters: interrupted". Memory running out or a read error
+inside a long line ends it the same way, with exit status 1 and the cause
+after the colon.
 )";
 #endif
 

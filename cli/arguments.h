@@ -89,6 +89,9 @@ std::string VersionText();
 // A size in bytes as --max-line takes it: digits, then K, M or G for KiB, MiB or GiB. None for
 // anything else, for zero and for sizes that do not fit.
 std::optional<std::size_t> ParseSize(std::string_view text);
+// For a size written as ParseSize takes it but too large for this program (on a 32-bit system,
+// 2G and more), the largest it takes in the same unit ("1G"); none otherwise.
+std::optional<std::string> LargestSizeInUnitOf(std::string_view text);
 // The size as messages give it: "256 MiB", "4 KiB", "1000 bytes".
 std::string DescribeSize(std::size_t bytes);
 

@@ -3,8 +3,11 @@
 #include "arguments.h"
 #include "drenvik/cli.h"
 #include "quoted.h"
+#include "terminal.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
 #include <vector>
 
 namespace drenvik::cli {
@@ -18,6 +21,10 @@ Failure TwoRoles(std::string_view one, std::string_view other) {
 
 std::string Reason(int error) {
     return platform::ErrorText(error);
+}
+
+Failure WriteFailure(int error) {
+    return {kExitFailure, "cannot write standard output: " + Reason(error)};
 }
 
 void ReserveStandardStreams() {
@@ -49,6 +56,13 @@ std::optional<Failure> NamedInput::Open() {
     return std::nullopt;
 }
 
+std::optional<FileId> NamedInput::Id() const {
+    if (fd_ >= 0) {
+        return IdOf(fd_);
+    }
+    return path_ == kStandardInput ? IdOf(standardInput_) : platform::IdOfPath(path_);
+}
+
 Failure NamedInput::ReadFailure(const LineReader& reader, std::size_t maxLine) const {
     const std::string line = "line " + std::to_string(reader.LineNumber()) + " of " + name_;
     switch (reader.Status()) {
@@ -76,7 +90,7 @@ std::optional<Failure> CheckRoles(std::span<const NamedInput* const> inputs, int
     };
     std::vector<std::optional<FileId>> ids;
     for (const NamedInput* input : inputs) {
-        ids.push_back(IdOf(input->Fd()));
+        ids.push_back(input->Id());
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         for (std::size_t j = i + 1; j < inputs.size(); ++j) {
@@ -94,6 +108,64 @@ std::optional<Failure> CheckRoles(std::span<const NamedInput* const> inputs, int
         }
     }
     return std::nullopt;
+}
+
+std::optional<Failure> OpenInputs(std::span<NamedInput* const> files, int standardOutput) {
+    const std::vector<const NamedInput*> inputs(files.begin(), files.end());
+    if (auto failure = CheckRoles(inputs, standardOutput)) {
+        return failure;
+    }
+    for (NamedInput* file : files) {
+        if (auto failure = file->Open()) {
+            return failure;
+        }
+    }
+    return CheckRoles(inputs, standardOutput);
+}
+
+std::variant<KeyRead, Failure> ReadKey(const NamedInput& file, const Options& options, int promptFd,
+                                       bool lookFurther) {
+    const bool typed = file.IsStandardInput() && IsTerminal(file.Fd());
+    std::optional<HiddenTyping> hidden;
+    if (typed) {
+        hidden.emplace(file.Fd(), promptFd, "Key: ");
+    }
+    LineReader reader(file.Fd(), options.maxLine);
+    KeyPieces pieces(!std::holds_alternative<ResultLines>(options.mode));
+    if (const std::optional<FileId> id = platform::IdOf(file.Fd());
+        id && id->kind == FileId::Kind::Regular) {
+        pieces.Reserve(
+            static_cast<std::size_t>(std::min<std::uint64_t>(id->size, options.maxLine)));
+    }
+    bool whole = false;
+    bool empty = true;
+    try {
+        while (const std::optional<LineReader::Piece> piece = reader.NextPiece(options.pieceSize)) {
+            pieces.Add(piece->bytes, piece->last);
+            empty = empty && pieces.Empty();
+            if (piece->last) {
+                whole = true;
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // The keystream grows as the key is read, so the reader is not the one to run out.
+        return Failure{kExitFailure, "out of memory while reading line 1 of " + file.Name()};
+    }
+    hidden.reset();
+    if (!whole && reader.Status() != LineReader::State::End) {
+        return file.ReadFailure(reader, options.maxLine);
+    }
+    // An empty Key makes the window's buttons do nothing, so there is nothing sensible to print.
+    if (!whole || empty) {
+        return Failure{kExitUsage, "the key is empty"};
+    }
+    // A key typed at a terminal ends at Enter; there is nothing after it to look at.
+    const bool moreLines = !typed && lookFurther && reader.TextFollows();
+    if (reader.Status() == LineReader::State::ReadError) {
+        return file.ReadFailure(reader, options.maxLine);
+    }
+    return KeyRead{pieces.Take(), moreLines};
 }
 
 } // namespace drenvik::cli

@@ -2,13 +2,16 @@
 // plays one role.
 #pragma once
 
+#include "arguments.h"
 #include "lines.h"
 #include "platform.h"
+#include "text.h"
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace drenvik::cli {
 
@@ -16,10 +19,15 @@ namespace drenvik::cli {
 struct Failure {
     int exitCode;
     std::string message;
+    // The stop that cut the run short, or 0: after the message it ends the program as it does.
+    int stop = 0;
 };
 
 // The text for errno.
 std::string Reason(int error);
+
+// Standard output could not be written.
+Failure WriteFailure(int error);
 
 // Before anything is opened: a standard stream that was closed gets a stand-in that refuses to
 // be used, so that no file opened later takes its number, and using it is an error as it would
@@ -41,6 +49,8 @@ public:
 
     std::optional<Failure> Open();
     [[nodiscard]] int Fd() const { return fd_; }
+    // What it is: before Open, the named file as the system finds it without opening it.
+    [[nodiscard]] std::optional<FileId> Id() const;
     [[nodiscard]] bool IsStandardInput() const { return owned_ < 0 && fd_ >= 0; }
     // As messages name it: "key file 'k'", "'notes.txt'" or "standard input".
     [[nodiscard]] const std::string& Name() const { return name_; }
@@ -71,5 +81,20 @@ bool SameFile(const FileId& one, const FileId& other);
 // such as /dev/null gives back nothing of what it is given, so it may play any number of roles,
 // and what is written to a terminal never comes back as its input.
 std::optional<Failure> CheckRoles(std::span<const NamedInput* const> inputs, int standardOutput);
+
+// Opens every file of a run, in order, and holds them to the one-role rule, also before opening
+// any: a FIFO in two roles would wait for a writer that may never come, or have gone.
+std::optional<Failure> OpenInputs(std::span<NamedInput* const> files, int standardOutput);
+
+// The key, the first line of its file: asked for with "Key: " and not shown when typed at a
+// terminal (promptFd is where the prompt goes), read a piece at a time so that a long key is held
+// once, its bytes kept for the modes that show them. With lookFurther, whether the file holds
+// more than that line, for the warning.
+struct KeyRead {
+    Key key;
+    bool moreLines = false;
+};
+std::variant<KeyRead, Failure> ReadKey(const NamedInput& file, const Options& options, int promptFd,
+                                       bool lookFurther);
 
 } // namespace drenvik::cli

@@ -101,7 +101,8 @@ std::optional<LineReader::Piece> LineReader::NextPiece(std::size_t most) {
             state_ = State::TooLong;
             return std::nullopt;
         }
-        if (text.size() > most || (!ends && text.size() == most)) {
+        // A line of `most` bytes comes whole: only a byte past them says it goes on.
+        if (text.size() > most) {
             begin_ += most;
             lineSoFar_ += most;
             return Piece{text.substr(0, most), false};
@@ -175,10 +176,10 @@ bool LineReader::ReadMore() {
     ssize_t n = 0;
     do {
         n = platform::Read(fd_, buffer_ + end_, std::min(capacity_ - end_, kMostRead));
-    } while (n < 0 && errno == EINTR);
+    } while (n < 0 && errno == EINTR && platform::CaughtStop() == 0);
     if (n < 0) {
         lineNumber_ += inLine_ ? 0 : 1;
-        state_ = State::ReadError;
+        state_ = errno == EINTR ? State::Stopped : State::ReadError;
         error_ = errno;
         return false;
     }

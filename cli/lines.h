@@ -15,7 +15,8 @@ namespace drenvik::cli {
 // the input, as a read error does.
 class LineReader {
 public:
-    enum class State { Reading, End, TooLong, OutOfMemory, ReadError };
+    // Stopped: a stop came while stops were caught (platform::CatchStops), and no more is read.
+    enum class State { Reading, End, TooLong, OutOfMemory, ReadError, Stopped };
 
     // The limit of a reader whose lines come in pieces and so are never held whole.
     static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();

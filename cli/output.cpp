@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <memory>
 #include <utility>
 
 namespace drenvik::cli {
@@ -13,31 +12,18 @@ namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{64} << 10;
 
-} // namespace
-
-// The stops that end a program politely wait while it lives. A streamed line holds them from its
-// first part to its end, around the writes that hold them too, and the platform's hold does not
-// nest: only the outermost takes and gives it.
+// The stops that end a program politely wait while it lives.
 class HeldSignals {
 public:
-    HeldSignals() {
-        if (depth_++ == 0) {
-            platform::HoldStops();
-        }
-    }
-    ~HeldSignals() {
-        if (--depth_ == 0) {
-            platform::ReleaseStops();
-        }
-    }
+    HeldSignals() { platform::HoldStops(); }
+    ~HeldSignals() { platform::ReleaseStops(); }
     HeldSignals(const HeldSignals&) = delete;
     HeldSignals& operator=(const HeldSignals&) = delete;
     HeldSignals(HeldSignals&&) = delete;
     HeldSignals& operator=(HeldSignals&&) = delete;
-
-private:
-    static inline int depth_ = 0; // the program writes from one thread
 };
+
+} // namespace
 
 ssize_t SystemWrite(int fd, const std::array<std::string_view, 2>& parts) {
     return platform::Write(fd, parts);
@@ -74,10 +60,10 @@ bool LineWriter::Put(std::string_view line) {
     if (error_ != 0) {
         return false;
     }
-    if (lineHeld_) {
+    if (inLine_) {
         const bool written = WriteWhole(fd_, line, "\n", write_);
         error_ = written ? 0 : errno;
-        lineHeld_.reset();
+        inLine_ = false;
         return written;
     }
     if (buffer_.size() + line.size() + 1 > kBufferSize) {
@@ -96,13 +82,15 @@ bool LineWriter::Put(std::string_view line) {
     return true;
 }
 
+bool LineWriter::PutLines(std::string_view lines) {
+    return lines.empty() || Put(lines.substr(0, lines.size() - 1));
+}
+
 bool LineWriter::PutPart(std::string_view part) {
-    if (!lineHeld_ && !Flush()) {
+    if (!inLine_ && !Flush()) {
         return false;
     }
-    if (!lineHeld_) {
-        lineHeld_ = std::make_unique<HeldSignals>();
-    }
+    inLine_ = true;
     if (!WriteWhole(fd_, part, {}, write_)) {
         error_ = errno;
         return false;

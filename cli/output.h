@@ -3,7 +3,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -21,8 +20,6 @@ ssize_t SystemWrite(int fd, const std::array<std::string_view, 2>& parts);
 bool WriteWhole(int fd, std::string_view first, std::string_view second = {},
                 const WriteSome& write = SystemWrite);
 
-class HeldSignals;
-
 // Standard output, one whole line at a time. Lines gather in a buffer that only ever holds whole
 // lines; a long line goes straight out.
 class LineWriter {
@@ -37,10 +34,12 @@ public:
     // The line and its "\n", or the end of a line begun with PutPart. False once writing has
     // failed; Error() gives the errno.
     bool Put(std::string_view line);
-    // Part of a line too long to hold, written at once. From the first part to the line's end
-    // the signals WriteWhole holds stay held, so that the line still goes out whole.
+    // Whole lines, each ending in "\n" (a worksheet's part, a report), as Put writes them.
+    bool PutLines(std::string_view lines);
+    // Part of a line too long to hold, written at once, whole as WriteWhole writes. Between two
+    // parts, a stop is the caller's to deal with: Put ends the line, also with no more of it.
     bool PutPart(std::string_view part);
-    [[nodiscard]] bool InLine() const { return lineHeld_ != nullptr; }
+    [[nodiscard]] bool InLine() const { return inLine_; }
     // Writes out what has gathered, as before the program waits for input or writes to standard
     // error, so that nothing done stays behind and messages come in order.
     bool Flush();
@@ -51,7 +50,7 @@ private:
     WriteSome write_;
     std::string buffer_;
     int error_ = 0;
-    std::unique_ptr<HeldSignals> lineHeld_;
+    bool inLine_ = false;
 };
 
 } // namespace drenvik::cli

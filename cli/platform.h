@@ -36,6 +36,9 @@ void Close(int fd);
 
 // None when the system cannot tell.
 std::optional<FileId> IdOf(int fd);
+// The same for a file named in UTF-8, without opening it, as opening a FIFO waits for a writer;
+// none when there is no such file, or the system cannot tell without opening it.
+std::optional<FileId> IdOfPath(const std::string& path);
 
 // At most size bytes: the number read, 0 at the end, or -1 with errno set.
 ssize_t Read(int fd, char* buffer, std::size_t size);
@@ -49,6 +52,24 @@ ssize_t Write(int fd, const std::array<std::string_view, 2>& parts);
 // errno.
 void HoldStops();
 void ReleaseStops();
+
+// Between the two (a long line, from its first part written to its end), a stop does not end the
+// program at once but is caught, so that the line can be ended first: a Read that waits for input,
+// or would, returns -1 with errno EINTR instead, and CaughtStop gives the stop. One the caller has
+// not taken ends the program when the catch is released, as it would have; one the parent ignored
+// stays ignored, and a write still holds them all (HoldStops). Not nested, not inside HoldStops.
+void CatchStops();
+void ReleaseCaughtStops();
+// The stop caught, or 0: a signal number, on Windows the one a POSIX shell shows for the event
+// (SIGINT for Ctrl+C, SIGTERM for Ctrl+Break and the session ending, SIGHUP for the console
+// closed).
+int CaughtStop();
+// The same, now the caller's to end the program by (EndByStop) rather than the catch's.
+int TakeStop();
+// Ends the program as the stop ends it.
+[[noreturn]] void EndByStop(int stop);
+// What the stop did, as messages say it: "interrupted", "terminated", "hung up".
+std::string StopWords(int stop);
 
 bool IsTerminal(int fd);
 // The terminal's width in columns, or 0 when fd is none or does not say.

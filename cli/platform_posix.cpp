@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -30,6 +32,31 @@ FileId::Kind KindOf(int fd, mode_t mode) {
 }
 
 sigset_t gHeldBefore{};
+
+constexpr std::array kStops{SIGINT, SIGTERM, SIGHUP};
+
+sigset_t StopSignals() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : kStops) {
+        sigaddset(&stops, signal);
+    }
+    return stops;
+}
+
+// Between CatchStops and ReleaseCaughtStops: the stops blocked but for the wait before a read,
+// where the handler notes the one that comes.
+bool gCatching = false;
+sigset_t gBeforeCatching{};
+sigset_t gCatchable{};
+std::array<struct sigaction, kStops.size()> gBeforeCatch{};
+volatile sig_atomic_t gCaught = 0;
+
+extern "C" void NoteStop(int signal) {
+    if (gCaught == 0) {
+        gCaught = signal;
+    }
+}
 
 constexpr std::array kTypingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -94,7 +121,30 @@ std::optional<FileId> IdOf(int fd) {
                   kind == FileId::Kind::Regular ? static_cast<std::uint64_t>(info.st_size) : 0U};
 }
 
+std::optional<FileId> IdOfPath(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    // Whether a character device is a terminal takes opening it; either may play any role.
+    const FileId::Kind kind =
+        S_ISCHR(info.st_mode) ? FileId::Kind::Device : KindOf(-1, info.st_mode);
+    return FileId{info.st_dev, info.st_ino, kind};
+}
+
 ssize_t Read(int fd, char* buffer, std::size_t size) {
+    if (gCatching) {
+        // The wait lets the stops in, so that one ends it however long the input stalls; the
+        // read after it then does not wait.
+        pollfd ready{fd, POLLIN, 0};
+        while (CaughtStop() == 0 && ppoll(&ready, 1, nullptr, &gBeforeCatching) < 0 &&
+               errno == EINTR) {
+        }
+        if (CaughtStop() != 0) {
+            errno = EINTR;
+            return -1;
+        }
+    }
     return read(fd, buffer, size);
 }
 
@@ -113,11 +163,7 @@ ssize_t Write(int fd, const std::array<std::string_view, 2>& parts) {
 // Blocks the signals that end a program politely. SIGPIPE stays as it is: nobody reads the
 // rest, so ending quietly mid-line, as cat does, loses nothing.
 void HoldStops() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaddset(&held, signal);
-    }
+    const sigset_t held = StopSignals();
     pthread_sigmask(SIG_BLOCK, &held, &gHeldBefore);
 }
 
@@ -125,6 +171,89 @@ void ReleaseStops() {
     const int saved = errno;
     pthread_sigmask(SIG_SETMASK, &gHeldBefore, nullptr);
     errno = saved;
+}
+
+void CatchStops() {
+    const sigset_t stops = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &stops, &gBeforeCatching);
+    sigemptyset(&gCatchable);
+    gCaught = 0;
+    for (std::size_t i = 0; i < kStops.size(); ++i) {
+        sigaction(kStops.at(i), nullptr, &gBeforeCatch.at(i));
+        // One the parent ignored or blocked stays so.
+        if (gBeforeCatch.at(i).sa_handler != SIG_IGN &&
+            sigismember(&gBeforeCatching, kStops.at(i)) == 0) {
+            struct sigaction note {};
+            note.sa_handler = NoteStop;
+            note.sa_mask = stops;
+            sigaction(kStops.at(i), &note, nullptr);
+            sigaddset(&gCatchable, kStops.at(i));
+        }
+    }
+    gCatching = true;
+}
+
+void ReleaseCaughtStops() {
+    const int saved = errno;
+    const int left = gCaught;
+    for (std::size_t i = 0; i < kStops.size(); ++i) {
+        sigaction(kStops.at(i), &gBeforeCatch.at(i), nullptr);
+    }
+    gCatching = false;
+    gCaught = 0;
+    if (left != 0) {
+        raise(left); // still blocked: it waits with the others for the mask below
+    }
+    pthread_sigmask(SIG_SETMASK, &gBeforeCatching, nullptr);
+    errno = saved;
+}
+
+int CaughtStop() {
+    if (gCaught != 0) {
+        return gCaught;
+    }
+    // Blocked, one sent outside the wait is pending rather than noted.
+    sigset_t pending;
+    sigpending(&pending);
+    for (const int signal : kStops) {
+        if (sigismember(&gCatchable, signal) == 1 && sigismember(&pending, signal) == 1) {
+            return signal;
+        }
+    }
+    return 0;
+}
+
+int TakeStop() {
+    const int stop = CaughtStop();
+    const timespec now{};
+    while (sigtimedwait(&gCatchable, nullptr, &now) > 0) {
+    }
+    gCaught = 0;
+    return stop;
+}
+
+void EndByStop(int stop) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(stop, &fallback, nullptr);
+    raise(stop);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, stop);
+    pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+    _exit(128 + stop); // not reached
+}
+
+std::string StopWords(int stop) {
+    switch (stop) {
+    case SIGINT:
+        return "interrupted";
+    case SIGHUP:
+        return "hung up";
+    default:
+        return "terminated";
+    }
 }
 
 bool IsTerminal(int fd) {

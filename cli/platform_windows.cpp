@@ -24,9 +24,9 @@ namespace {
 // Exit statuses as a POSIX shell shows a program that a signal ended: Ctrl+C is SIGINT, the
 // console closed SIGHUP, Ctrl+Break (what tools send to stop a console program) and the end of
 // the session SIGTERM, a reader gone SIGPIPE.
-constexpr UINT kInterrupted = 128 + 2;
-constexpr UINT kHungUp = 128 + 1;
-constexpr UINT kTerminated = 128 + 15;
+constexpr int kInterrupt = 2;
+constexpr int kHangUp = 1;
+constexpr int kTerminate = 15;
 constexpr UINT kBrokenPipe = 128 + 13;
 
 // Ids no file on a volume has: the console's input (all handles to it are one file, as
@@ -124,8 +124,13 @@ bool IsDirectory(HANDLE handle) {
            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// Held by a line being written; a stop takes it and never gives it back.
+// Held by a line being written; a stop takes it and never gives it back, unless stops are caught.
 SRWLOCK gStops = SRWLOCK_INIT;
+// While stops are caught, the stop that came, for the main thread to end the program by, and the
+// main thread, whose wait for input a stop cuts short. Changed under gStops.
+bool gCatching = false;
+std::atomic<int> gCaught{0};
+HANDLE gMainThread = nullptr;
 
 // The console whose echo is off, with its mode before, and where the prompt stands.
 std::atomic<HANDLE> gTyping{nullptr};
@@ -151,15 +156,34 @@ void RestoreTyping() {
     ExitProcess(status); // not reached
 }
 
-BOOL WINAPI OnStop(DWORD event) {
-    AcquireSRWLockExclusive(&gStops); // the line being written goes out whole first
+int StopOf(DWORD event) {
     switch (event) {
     case CTRL_C_EVENT:
-        EndNow(kInterrupted);
+        return kInterrupt;
     case CTRL_CLOSE_EVENT:
-        EndNow(kHungUp);
+        return kHangUp;
     default:
-        EndNow(kTerminated);
+        return kTerminate;
+    }
+}
+
+// Called on a thread of its own.
+BOOL WINAPI OnStop(DWORD event) {
+    const int stop = StopOf(event);
+    AcquireSRWLockExclusive(&gStops); // the line being written goes out whole first
+    if (!gCatching) {
+        EndNow(static_cast<UINT>(128 + stop));
+    }
+    int none = 0;
+    gCaught.compare_exchange_strong(none, stop);
+    ReleaseSRWLockExclusive(&gStops);
+    // The main thread ends the program once it sees the stop; until then a read it waits in is cut
+    // short. Its writes hold gStops, so that none of them is.
+    for (;;) {
+        AcquireSRWLockExclusive(&gStops);
+        CancelSynchronousIo(gMainThread);
+        ReleaseSRWLockExclusive(&gStops);
+        Sleep(10);
     }
 }
 
@@ -182,8 +206,13 @@ ssize_t ReadConsole(HANDLE handle, char* buffer, std::size_t size) {
             first = 1;
         }
         DWORD got = 0;
-        if (ReadConsoleW(handle, wide.data() + first, static_cast<DWORD>(wide.size() - first), &got,
-                         nullptr) == 0) {
+        const bool read = ReadConsoleW(handle, wide.data() + first,
+                                       static_cast<DWORD>(wide.size() - first), &got, nullptr) != 0;
+        if (platform::CaughtStop() != 0) {
+            errno = EINTR;
+            return -1;
+        }
+        if (!read) {
             return Failed();
         }
         if (got == 0) {
@@ -267,6 +296,8 @@ void StartUp() {
         }
         _setmode(fd, _O_BINARY);
     }
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &gMainThread, 0,
+                    FALSE, DUPLICATE_SAME_ACCESS);
     SetConsoleCtrlHandler(OnStop, TRUE);
 }
 
@@ -336,6 +367,12 @@ std::optional<FileId> IdOf(int fd) {
     }
 }
 
+// Opening a file to ask tells no more than opening it for reading, and a named pipe's opening
+// takes one of its instances; the check after opening is the one that holds.
+std::optional<FileId> IdOfPath(const std::string& /*path*/) {
+    return std::nullopt;
+}
+
 ssize_t Read(int fd, char* buffer, std::size_t size) {
     HANDLE handle = HandleOf(fd);
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
@@ -347,7 +384,12 @@ ssize_t Read(int fd, char* buffer, std::size_t size) {
     }
     DWORD got = 0;
     const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, INT_MAX));
-    if (ReadFile(handle, buffer, wanted, &got, nullptr) == 0) {
+    const bool read = CaughtStop() == 0 && ReadFile(handle, buffer, wanted, &got, nullptr) != 0;
+    if (CaughtStop() != 0) {
+        errno = EINTR;
+        return -1;
+    }
+    if (!read) {
         const DWORD error = GetLastError();
         // A pipe whose writer has gone has ended, as on POSIX.
         if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
@@ -391,6 +433,48 @@ void ReleaseStops() {
     const int saved = errno;
     ReleaseSRWLockExclusive(&gStops);
     errno = saved;
+}
+
+void CatchStops() {
+    AcquireSRWLockExclusive(&gStops);
+    gCatching = true;
+    gCaught = 0;
+    ReleaseSRWLockExclusive(&gStops);
+}
+
+void ReleaseCaughtStops() {
+    const int saved = errno;
+    AcquireSRWLockExclusive(&gStops);
+    gCatching = false;
+    const int left = gCaught.exchange(0);
+    ReleaseSRWLockExclusive(&gStops);
+    if (left != 0) {
+        EndByStop(left);
+    }
+    errno = saved;
+}
+
+int CaughtStop() {
+    return gCaught.load();
+}
+
+int TakeStop() {
+    return gCaught.exchange(0);
+}
+
+void EndByStop(int stop) {
+    EndNow(static_cast<UINT>(128 + stop));
+}
+
+std::string StopWords(int stop) {
+    switch (stop) {
+    case kInterrupt:
+        return "interrupted";
+    case kHangUp:
+        return "hung up";
+    default:
+        return "terminated";
+    }
 }
 
 bool IsTerminal(int fd) {

@@ -4,16 +4,18 @@
 #include "inputs.h"
 #include "lines.h"
 #include "output.h"
+#include "platform.h"
 #include "reports.h"
 #include "stream.h"
 #include "terminal.h"
 #include "text.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace drenvik::cli {
@@ -21,10 +23,6 @@ namespace {
 
 void Report(int err, std::string_view message) {
     static_cast<void>(WriteWhole(err, "drenvik-cli: " + std::string(message) + "\n"));
-}
-
-Failure WriteFailure(int error) {
-    return {kExitFailure, "cannot write standard output: " + Reason(error)};
 }
 
 // Overloads for std::visit.
@@ -49,16 +47,10 @@ public:
         if (const std::optional<std::string_view> hand = HandFileOf(options_.mode)) {
             files.push_back(&handFile_.emplace(*hand, "hand file ", streams_.in));
         }
-        for (NamedInput* file : files) {
-            if (auto failure = file->Open()) {
-                return failure;
-            }
-        }
-        const std::vector<const NamedInput*> inputs(files.begin(), files.end());
-        if (auto failure = CheckRoles(inputs, streams_.out)) {
+        if (auto failure = OpenInputs(files, streams_.out)) {
             return failure;
         }
-        if (auto failure = ReadKey(keyFile)) {
+        if (auto failure = TakeKey(keyFile)) {
             return failure;
         }
         if (handFile_) {
@@ -83,50 +75,13 @@ public:
     [[nodiscard]] bool Disagreed() const { return disagreed_; }
 
 private:
-    std::optional<Failure> ReadKey(const NamedInput& file) {
-        const bool typed = file.IsStandardInput() && IsTerminal(file.Fd());
-        std::optional<HiddenTyping> hidden;
-        if (typed) {
-            hidden.emplace(file.Fd(), streams_.err, "Key: ");
+    std::optional<Failure> TakeKey(const NamedInput& file) {
+        std::variant<KeyRead, Failure> read = ReadKey(file, options_, streams_.err, WantWarnings());
+        if (auto* failure = std::get_if<Failure>(&read)) {
+            return std::move(*failure);
         }
-        LineReader reader(file.Fd(), options_.maxLine);
-        KeyPieces pieces(!std::holds_alternative<ResultLines>(options_.mode));
-        if (const std::optional<FileId> id = platform::IdOf(file.Fd());
-            id && id->kind == FileId::Kind::Regular) {
-            pieces.Reserve(
-                static_cast<std::size_t>(std::min<std::uint64_t>(id->size, options_.maxLine)));
-        }
-        bool whole = false;
-        bool empty = true;
-        try {
-            while (const std::optional<LineReader::Piece> piece =
-                       reader.NextPiece(options_.pieceSize)) {
-                pieces.Add(piece->bytes, piece->last);
-                empty = empty && pieces.Empty();
-                if (piece->last) {
-                    whole = true;
-                    break;
-                }
-            }
-        } catch (const std::bad_alloc&) {
-            // The keystream grows as the key is read, so the reader is not the one to run out.
-            return Failure{kExitFailure, "out of memory while reading line 1 of " + file.Name()};
-        }
-        hidden.reset();
-        if (!whole && reader.Status() != LineReader::State::End) {
-            return file.ReadFailure(reader, options_.maxLine);
-        }
-        // An empty Key makes the window's buttons do nothing, so there is nothing sensible to
-        // print.
-        if (!whole || empty) {
-            return Failure{kExitUsage, "the key is empty"};
-        }
-        // A key typed at a terminal ends at Enter; there is nothing after it to look at.
-        const bool moreLines = !typed && WantWarnings() && reader.TextFollows();
-        if (reader.Status() == LineReader::State::ReadError) {
-            return file.ReadFailure(reader, options_.maxLine);
-        }
-        key_ = pieces.Take();
+        auto& [key, moreLines] = std::get<KeyRead>(read);
+        key_ = std::move(key);
         if (!WantWarnings()) {
             return std::nullopt;
         }
@@ -136,10 +91,13 @@ private:
         return check.warning ? Warn(*check.warning) : std::nullopt;
     }
 
-    // The one reading loop; the mode decides what each line gives.
+    // The plain results stream; the other modes hold each line whole, and decide what it gives.
     std::optional<Failure> Lines(const NamedInput& file) {
         if (std::holds_alternative<ResultLines>(options_.mode)) {
-            return StreamedLines(file);
+            return StreamLines(file, out_, options_.pieceSize,
+                               {options_.direction, key_, keystreamPositions_,
+                                WantWarnings() && keyHasLetters_,
+                                [this](const std::string& warning) { return Warn(warning); }});
         }
         LineReader reader(file.Fd(), options_.maxLine);
         while (true) {
@@ -178,68 +136,8 @@ private:
         return std::nullopt;
     }
 
-    // The plain results, a line a piece at a time and with no limit: a line that comes whole in
-    // one piece goes out as before, after its warning; a longer one goes out as it is made, and
-    // its warning, known only at its end, follows it.
-    std::optional<Failure> StreamedLines(const NamedInput& file) {
-        LineReader reader(file.Fd(), LineReader::kNoLimit);
-        LineStream stream(options_.direction, key_.keystream, keystreamPositions_,
-                          WantWarnings() && keyHasLetters_);
-        const std::size_t pieceSize = options_.pieceSize;
-        bool lineBegun = false;
-        while (true) {
-            if (!out_.InLine() && !reader.HasLineBuffered()) {
-                if (auto failure = Flushed()) {
-                    return failure;
-                }
-            }
-            const std::optional<LineReader::Piece> piece = reader.NextPiece(pieceSize);
-            if (!piece) {
-                break;
-            }
-            // A line whole in its first piece, as most are, costs less through the whole-line
-            // functions than through the carried state of a stream.
-            if (piece->last && !lineBegun) {
-                if (auto failure =
-                        PutResult(DecodeLine(piece->bytes, WantWarnings()), reader.LineNumber())) {
-                    return failure;
-                }
-                continue;
-            }
-            lineBegun = !piece->last;
-            const std::string_view result = stream.Next(piece->bytes, piece->last);
-            if (!piece->last) {
-                if (!out_.PutPart(result)) {
-                    return WriteFailure(out_.Error());
-                }
-                continue;
-            }
-            const bool streamed = out_.InLine();
-            if (!streamed) {
-                if (auto failure = WarnAbout(stream.Tally(), reader.LineNumber())) {
-                    return failure;
-                }
-            }
-            if (auto failure = Put(result)) {
-                return failure;
-            }
-            if (streamed) {
-                if (auto failure = WarnAbout(stream.Tally(), reader.LineNumber())) {
-                    return failure;
-                }
-            }
-        }
-        if (reader.Status() != LineReader::State::End) {
-            return file.ReadFailure(reader, LineReader::kNoLimit);
-        }
-        return std::nullopt;
-    }
-
     std::optional<Failure> PutResult(const Line& line, std::size_t number) {
-        const std::string_view keyText = KeystreamReaching(key_, line.Text().size());
-        const std::string result = options_.direction == Direction::Encrypt
-                                       ? EncryptText(line.Text(), keyText)
-                                       : DecryptText(line.Text(), keyText);
+        const std::string result = ResultOf(options_.direction, key_, line);
         if (auto failure = WarnAbout(line, number)) {
             return failure;
         }
@@ -264,8 +162,7 @@ private:
         }
         const bool written = FormatWorksheet(
             options_.direction, line, KeystreamReaching(key_, line.Text().size()), width_,
-            [this](std::string_view part) { return out_.Put(part.substr(0, part.size() - 1)); },
-            hand, key_.bytes);
+            [this](std::string_view part) { return out_.PutLines(part); }, hand, key_.bytes);
         return written ? std::nullopt : std::optional<Failure>(WriteFailure(out_.Error()));
     }
 
@@ -289,9 +186,9 @@ private:
                 return failure;
             }
         }
-        const std::optional<bool> agrees = CheckLine(
-            options_.direction, number, line, KeystreamReaching(key_, line.Text().size()), mine,
-            [this](std::string_view lines) { return out_.Put(lines.substr(0, lines.size() - 1)); });
+        const std::optional<bool> agrees =
+            CheckLine(options_.direction, number, line, KeystreamReaching(key_, line.Text().size()),
+                      mine, [this](std::string_view lines) { return out_.PutLines(lines); });
         if (!agrees) {
             return WriteFailure(out_.Error());
         }
@@ -318,9 +215,7 @@ private:
             return std::nullopt;
         }
         disagreed_ = true;
-        std::string report = OnlyInHandFile(first, extra);
-        report.pop_back();
-        return Put(report);
+        return PutLines(OnlyInHandFile(first, extra));
     }
 
     // Shown or only counted: --strict needs to know, --quiet keeps standard error clean.
@@ -333,13 +228,6 @@ private:
         }
         const std::optional<std::string> warning =
             LineWarning(options_.direction, number, line, keystreamPositions_);
-        return warning ? Warn(*warning) : std::nullopt;
-    }
-    std::optional<Failure> WarnAbout(const LineTally& tally, std::size_t number) {
-        if (!WantWarnings() || !keyHasLetters_) {
-            return std::nullopt;
-        }
-        const std::optional<std::string> warning = LineWarning(options_.direction, number, tally);
         return warning ? Warn(*warning) : std::nullopt;
     }
 
@@ -356,9 +244,13 @@ private:
         return std::nullopt;
     }
 
-    // Every write to standard output goes through these two, and so does its failure.
+    // Every write to standard output goes through these and out_, and so does its failure.
     std::optional<Failure> Put(std::string_view line) {
         return out_.Put(line) ? std::nullopt : std::optional<Failure>(WriteFailure(out_.Error()));
+    }
+    std::optional<Failure> PutLines(std::string_view lines) {
+        return out_.PutLines(lines) ? std::nullopt
+                                    : std::optional<Failure>(WriteFailure(out_.Error()));
     }
     std::optional<Failure> Flushed() {
         return out_.Flush() ? std::nullopt : std::optional<Failure>(WriteFailure(out_.Error()));
@@ -417,6 +309,9 @@ int RunRequest(const Request& request, const Streams& streams) {
 
     if (failure) {
         Report(streams.err, failure->message);
+        if (failure->stop != 0) {
+            platform::EndByStop(failure->stop);
+        }
         return failure->exitCode;
     }
     return checkFailed ? kExitCheckFailed : kExitSuccess;

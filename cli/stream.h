@@ -4,11 +4,16 @@
 
 #include "arguments.h"
 #include "drenvik/cipher.h"
+#include "inputs.h"
+#include "output.h"
 #include "reports.h"
 #include "text.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace drenvik::cli {
@@ -26,6 +31,12 @@ public:
     std::string_view Next(std::string_view piece, bool last);
     // Of the line so far, when counted; whole after its last piece.
     [[nodiscard]] const LineTally& Tally() const { return tally_; }
+    // Gives back what the line holds, its tally and its result's room, as when memory has run
+    // out; the next call starts the next line.
+    void Release();
+    // The characters of the line so far whose results Next has given (a character cut by a
+    // piece's end waits for the next).
+    [[nodiscard]] std::size_t Characters() const { return characters_; }
 
 private:
     Direction direction_;
@@ -36,10 +47,34 @@ private:
     Utf8Pieces decoder_;
     LineTally tally_;
     StreamPosition at_;
+    std::size_t characters_ = 0;
     // Written by the core without being filled first: a long line's pieces come one after the
     // other through the same memory.
     std::unique_ptr<char[]> out_;
     std::size_t room_ = 0;
 };
+
+// A line's result, the line whole.
+std::string ResultOf(Direction direction, const Key& key, const Line& line);
+
+// What a streamed run works with besides its input: the key (which must outlive the run), and
+// with `warned` the warning about each line, handed to `warn` when one is due.
+struct StreamedRun {
+    Direction direction;
+    const Key& key;
+    std::size_t keystreamPositions;
+    bool warned;
+    std::function<std::optional<Failure>(const std::string& warning)> warn;
+};
+
+// The plain results of every line of `file`, a line a piece at a time and with no limit. A line
+// whole in its first piece, as most are, goes through the whole-line functions, which cost less
+// than the carried state of a stream, its warning before its result; a longer one goes out as it
+// is made, its warning, known only at its end, after it. Cut short by a stop, by memory running
+// out or by a read error, such a line still ends with its "\n", and the failure names it and how
+// many of its characters came out; a stop then ends the program as it would have
+// (Failure::stop).
+std::optional<Failure> StreamLines(const NamedInput& file, LineWriter& out, std::size_t pieceSize,
+                                   const StreamedRun& run);
 
 } // namespace drenvik::cli

@@ -96,7 +96,7 @@ void DefaultSignals(bool pipeToo) {
     } else {
         dup2(out.Write(), STDOUT_FILENO);
     }
-    dup2(err.Write(), STDERR_FILENO);
+    dup2(launch.errorToOutput ? STDOUT_FILENO : err.Write(), STDERR_FILENO);
     for (const int fd : launch.closed) {
         close(fd);
     }
@@ -208,7 +208,8 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::string& inpu
     return outcome;
 }
 
-pid_t StartProgram(const std::vector<std::string>& args, int in, int out, int err) {
+pid_t StartProgram(const std::vector<std::string>& args, int in, int out, int err,
+                   const std::vector<int>& ignored) {
     std::vector<std::string> argvStrings = CommandLine(args);
     std::vector<char*> argv = Argv(argvStrings);
     const pid_t pid = fork();
@@ -217,6 +218,9 @@ pid_t StartProgram(const std::vector<std::string>& args, int in, int out, int er
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         DefaultSignals(true);
+        for (const int signal : ignored) {
+            std::signal(signal, SIG_IGN);
+        }
         execve(DRENVIK_CLI_PATH, argv.data(), environ);
         _exit(127);
     }
@@ -250,7 +254,8 @@ void Terminal::CloseSlave() {
     CloseFd(slave_);
 }
 
-pid_t Terminal::Start(const std::vector<std::string>& args, bool input) const {
+pid_t Terminal::Start(const std::vector<std::string>& args, bool input,
+                      const std::vector<int>& ignored, int in) const {
     if (master_ < 0 || slave_ < 0) {
         return -1;
     }
@@ -261,19 +266,23 @@ pid_t Terminal::Start(const std::vector<std::string>& args, bool input) const {
         // Only calls that are safe after fork from here on.
         setsid();
         ioctl(slave_, TIOCSCTTY, 0);
-        const int in = input ? slave_ : open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (in < 0) {
+        const int stdinFd =
+            input ? slave_ : (in >= 0 ? in : open("/dev/null", O_RDONLY | O_CLOEXEC));
+        if (stdinFd < 0) {
             _exit(126);
         }
-        dup2(in, STDIN_FILENO);
+        dup2(stdinFd, STDIN_FILENO);
         dup2(slave_, STDOUT_FILENO);
         dup2(slave_, STDERR_FILENO);
-        if (in != slave_) {
-            close(in);
+        if (stdinFd != slave_) {
+            close(stdinFd);
         }
         close(master_);
         close(slave_);
         DefaultSignals(true);
+        for (const int signal : ignored) {
+            std::signal(signal, SIG_IGN);
+        }
         execve(DRENVIK_CLI_PATH, argv.data(), environ);
         _exit(127);
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct Launch {
     // Standard input and output both one end of a socket pair, as a network service has them.
     // POSIX only.
     bool socketForInAndOut = false;
+    // Standard error into standard output, as "2>&1" does, so that the order of the two shows.
+    bool errorToOutput = false;
     // Standard streams closed before the program starts, as ">&-" does.
     std::vector<int> closed{};
 };
@@ -45,13 +48,17 @@ struct Launch {
 int ExitCode(int status);
 
 // Starts the program with its standard streams on the given descriptors, signals as a shell
-// leaves them; -1 if it could not be started.
-pid_t StartProgram(const std::vector<std::string>& args, int in, int out, int err);
+// leaves them but for those in `ignored`; -1 if it could not be started.
+pid_t StartProgram(const std::vector<std::string>& args, int in, int out, int err,
+                   const std::vector<int>& ignored = {});
 
 // Waits for the child to end and gives its exit code.
 int WaitForExit(pid_t pid);
 
 #endif
+
+// Whether `text` is `before`, then a number, then `after`: for a count that a test cannot foresee.
+bool HasCountBetween(std::string_view text, std::string_view before, std::string_view after);
 
 // Runs the program with the arguments, feeding it the input and collecting both outputs at the
 // same time, so that neither side can block on a full pipe.
@@ -77,8 +84,10 @@ public:
 
     // Starts the program in a session of its own with this as its controlling terminal, as a
     // shell does, for standard output and error, and for standard input too if `input` (else
-    // /dev/null). -1 if it could not be started.
-    [[nodiscard]] pid_t Start(const std::vector<std::string>& args, bool input) const;
+    // `in` when given, or /dev/null). The signals in `ignored` it starts with ignored, as nohup
+    // or a background job leaves them. -1 if it could not be started.
+    [[nodiscard]] pid_t Start(const std::vector<std::string>& args, bool input,
+                              const std::vector<int>& ignored = {}, int in = -1) const;
 
 private:
     int master_ = -1;

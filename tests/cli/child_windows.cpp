@@ -152,6 +152,9 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::string& inpu
     startup.dwFlags = STARTF_USESTDHANDLES;
     std::array<HANDLE, 3> streams{in[0].Get(), file.Get() != nullptr ? file.Get() : out[1].Get(),
                                   err[1].Get()};
+    if (launch.errorToOutput) {
+        streams[2] = streams[1];
+    }
     // A closed stream is an invalid handle: for a null one Wine puts in the streams it was
     // started with.
     for (const int fd : launch.closed) {

@@ -1,9 +1,20 @@
 #include "child.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
 namespace drenvik::clitest {
+
+bool HasCountBetween(std::string_view text, std::string_view before, std::string_view after) {
+    if (!text.starts_with(before) || !text.ends_with(after) ||
+        text.size() <= before.size() + after.size()) {
+        return false;
+    }
+    const std::string_view count =
+        text.substr(before.size(), text.size() - before.size() - after.size());
+    return std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 void ProgramFixture::MakeDirectory(const std::string& prefix) {
     // Forward slashes on Windows too, which it takes as well, so that a name in a message is

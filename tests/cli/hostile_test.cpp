@@ -6,20 +6,25 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #endif
@@ -279,6 +284,17 @@ bool Held(pid_t pid, int signal) {
     return blocked && pending;
 }
 
+// Whether the process has a handler of its own for `signal`, as it has inside a long line only.
+bool Catches(pid_t pid, int signal) {
+    std::istringstream status(ProcFile(pid, "status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigCgt:")) {
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1U) != 0;
+        }
+    }
+    return false;
+}
+
 // Whether the child has ended; it is left to be waited for.
 bool Ended(pid_t pid) {
     siginfo_t info{};
@@ -300,11 +316,16 @@ bool Eventually(const std::function<bool()>& done) {
 struct SignalCase {
     const char* name;
     int signal;
+    const char* words; // as a message says what the signal did
 };
 
 void PrintTo(const SignalCase& row, std::ostream* os) {
     *os << row.name;
 }
+
+const auto kStops = testing::Values(SignalCase{"Interrupt", SIGINT, "interrupted"},
+                                    SignalCase{"Terminate", SIGTERM, "terminated"},
+                                    SignalCase{"HangUp", SIGHUP, "hung up"});
 
 class StalledSignalTest : public HostileTest, public testing::WithParamInterface<SignalCase> {};
 
@@ -361,9 +382,11 @@ TEST_P(StalledSignalTest, ArrivingInsideABlockedWriteLeavesWholeLines) {
 }
 
 // A line far longer than the piece the program holds goes out as it is made; stalled inside it,
-// the program still ends only after the line's last byte and its "\n", and before the next line.
-TEST_P(StalledSignalTest, ArrivingInsideAStreamedLineTakesEffectAtItsEnd) {
+// the program still finishes the write it is in, then ends the line there, reads no more of it,
+// says so, and ends as the signal ends it.
+TEST_P(StalledSignalTest, ArrivingInsideAStreamedLineEndsItAfterTheWrite) {
     constexpr std::size_t kLine = std::size_t{3} << 20;
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     Write("streamkey", std::string(kLine, 'Z') + "\n");
     std::string input;
     for (int i = 0; i < 3; ++i) {
@@ -372,12 +395,15 @@ TEST_P(StalledSignalTest, ArrivingInsideAStreamedLineTakesEffectAtItsEnd) {
     Write("streamin", input);
 
     std::array<int, 2> out{};
+    std::array<int, 2> err{};
     ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err.data(), O_CLOEXEC), 0);
     const int pipeSize = fcntl(out[0], F_GETPIPE_SZ);
     const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
     const pid_t pid = drenvik::clitest::StartProgram(
-        Resolved({"encrypt", "--key-file", "@streamkey", "@streamin"}), null, out[1], null);
+        Resolved({"encrypt", "--key-file", "@streamkey", "@streamin"}), null, out[1], err[1]);
     close(out[1]);
+    close(err[1]);
     close(null);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(Eventually([&] { return BlockedOnFullPipe(pid, out[0], pipeSize); }))
@@ -386,21 +412,23 @@ TEST_P(StalledSignalTest, ArrivingInsideAStreamedLineTakesEffectAtItsEnd) {
 
     const std::string written = ReadToEnd(out[0]);
     close(out[0]);
+    const std::string message = ReadToEnd(err[0]);
+    close(err[0]);
     EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 128 + GetParam().signal);
+    // The first piece's letters in their groups, the space before the next group not yet due.
     std::string expected;
-    for (std::size_t i = 0; i < kLine / 5; ++i) {
+    for (std::size_t i = 0; i < kPiece / 5; ++i) {
         expected += i == 0 ? "BBBBB" : " BBBBB";
     }
-    expected += " BBBXX\n"; // 3 Mi letters end in three and two of padding
+    expected += " B\n";
     EXPECT_EQ(written.size(), expected.size());
-    EXPECT_TRUE(written == expected) << "not the first line alone, whole";
+    EXPECT_TRUE(written == expected) << "not the first piece's result, ended";
+    EXPECT_EQ(message, Resolve("drenvik-cli: line 1 of '@streamin' cut short after 1048576 "
+                               "characters: ") +
+                           GetParam().words + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StalledSignalTest,
-                         testing::Values(SignalCase{"Interrupt", SIGINT},
-                                         SignalCase{"Terminate", SIGTERM},
-                                         SignalCase{"HangUp", SIGHUP}),
-                         drenvik::tests::RowName);
+INSTANTIATE_TEST_SUITE_P(Cases, StalledSignalTest, kStops, drenvik::tests::RowName);
 
 // What the terminal shows, read until `done` holds or 30 s have passed.
 bool ShowsUntil(int master, std::string& shown, const std::function<bool()>& done) {
@@ -436,6 +464,260 @@ TEST_F(HostileTest, TypeAheadBeforeTheKeyPromptIsThrownAway) {
     EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 0);
     EXPECT_TRUE(shown.ends_with("Key: \r\nIGOPT\r\n")) << "shown: " << shown;
 }
+
+// A line that never ends: from a writer that stalls after 3 MiB, or /dev/zero. The input as a
+// test feeds it, and what the program has read of it so far.
+struct StallCase {
+    const char* name;
+    bool zero;     // /dev/zero, or a pipe that stalls
+    bool terminal; // on a pseudo-terminal, stopped by Ctrl+C typed there, or by kill
+};
+
+void PrintTo(const StallCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class StalledLineTest : public HostileTest,
+                        public testing::WithParamInterface<std::tuple<StallCase, SignalCase>> {};
+
+// A stop inside a line that never ends takes effect at once: the part of the result written is
+// ended, the message names the line and how much of it came out, and the program ends as the
+// signal ends it. The time from the stop to the exit is printed, not held to a figure.
+TEST_P(StalledLineTest, StopEndsTheLineAtOnce) {
+    const StallCase& input = std::get<0>(GetParam());
+    const SignalCase& stop = std::get<1>(GetParam());
+    std::array<int, 2> in{};
+    ASSERT_EQ(pipe2(in.data(), O_CLOEXEC), 0);
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+    // Decrypted with Z, "a" is "A": the 40 positions the key reaches.
+    std::vector<std::string> args{"decrypt", "--key-file", "@zkey"};
+    if (input.zero) {
+        args.emplace_back("/dev/zero");
+    }
+    Terminal terminal;
+    std::array<int, 2> out{-1, -1};
+    pid_t pid = -1;
+    if (input.terminal) {
+        ASSERT_GE(terminal.Master(), 0);
+        pid = terminal.Start(Resolved(args), false, {}, in[0]);
+    } else {
+        ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
+        pid = drenvik::clitest::StartProgram(Resolved(args), in[0], out[1], out[1]);
+        close(out[1]);
+    }
+    ASSERT_GT(pid, 0);
+    // Fed without end of input; the test's own read end tells what the program has taken.
+    const std::string stalled(std::size_t{3} << 20, 'a');
+    std::size_t fed = input.zero ? stalled.size() : 0;
+    const auto feed = [&] {
+        while (fed < stalled.size()) {
+            const ssize_t n = write(in[1], stalled.data() + fed, stalled.size() - fed);
+            if (n <= 0) {
+                break;
+            }
+            fed += static_cast<std::size_t>(n);
+        }
+        int queued = 0;
+        return fed == stalled.size() && ioctl(in[0], FIONREAD, &queued) == 0 && queued == 0;
+    };
+    EXPECT_TRUE(Eventually([&] { return feed() && Catches(pid, stop.signal); }))
+        << "never inside the line";
+    const auto sent = std::chrono::steady_clock::now();
+    if (input.terminal) {
+        ASSERT_EQ(write(terminal.Master(), "\x03", 1), 1);
+    } else {
+        kill(pid, stop.signal);
+    }
+    EXPECT_TRUE(Eventually([&] { return Ended(pid); })) << "still running after the stop";
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - sent);
+    std::cout << "from the stop to the exit: " << took.count() << " ms\n";
+    if (!Ended(pid)) {
+        kill(pid, SIGKILL);
+    }
+    EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 128 + stop.signal);
+    close(in[0]);
+    close(in[1]);
+
+    std::string shown;
+    if (input.terminal) {
+        ShowsUntil(terminal.Master(), shown, [&] {
+            pollfd fd{terminal.Master(), POLLIN, 0};
+            return poll(&fd, 1, 0) == 0;
+        });
+    } else {
+        shown = ReadToEnd(out[0]);
+        close(out[0]);
+    }
+    // The terminal shows the Ctrl+C typed, and "\n" as "\r\n".
+    if (const std::size_t echo = shown.find("^C"); echo != std::string::npos) {
+        shown.erase(echo, 2);
+    }
+    const std::string end = input.terminal ? "\r\n" : "\n";
+    const std::string before =
+        (input.zero ? "" : std::string(40, 'A')) + end + "drenvik-cli: line 1 of " +
+        (input.zero ? "'/dev/zero'" : "standard input") + " cut short after ";
+    const std::string after = " characters: " + std::string(stop.words) + end;
+    if (input.zero) {
+        EXPECT_TRUE(drenvik::clitest::HasCountBetween(shown, before, after)) << "shown: " << shown;
+    } else {
+        // Two pieces of the three MiB have gone out; the third waits for a byte that tells
+        // whether the line goes on.
+        EXPECT_EQ(shown, before + "2097152" + after);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StalledLineTest,
+                         testing::Combine(testing::Values(StallCase{"StalledPipe", false, false},
+                                                          StallCase{"DevZero", true, false}),
+                                          kStops),
+                         [](const testing::TestParamInfo<std::tuple<StallCase, SignalCase>>& row) {
+                             return std::string(std::get<0>(row.param).name) +
+                                    std::get<1>(row.param).name;
+                         });
+INSTANTIATE_TEST_SUITE_P(
+    CtrlC, StalledLineTest,
+    testing::Combine(testing::Values(StallCase{"StalledPipeAtATerminal", false, true},
+                                     StallCase{"DevZeroAtATerminal", true, true}),
+                     testing::Values(SignalCase{"", SIGINT, "interrupted"})),
+    [](const testing::TestParamInfo<std::tuple<StallCase, SignalCase>>& row) {
+        return std::get<0>(row.param).name;
+    });
+
+// Inside a long line as anywhere, a stop the parent ignored (nohup, a background job) stays
+// ignored: the one after it is the one that ends the line.
+TEST_F(HostileTest, StopIgnoredByTheParentStaysIgnoredInsideALine) {
+    std::array<int, 2> out{};
+    ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t pid = drenvik::clitest::StartProgram(
+        Resolved({"decrypt", "--key-file", "@zkey", "/dev/zero"}), null, out[1], out[1], {SIGINT});
+    close(out[1]);
+    close(null);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(Eventually([&] { return Catches(pid, SIGTERM); })) << "never inside the line";
+    kill(pid, SIGINT);
+    kill(pid, SIGTERM);
+    const std::string written = ReadToEnd(out[0]);
+    close(out[0]);
+    EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 128 + SIGTERM);
+    EXPECT_TRUE(drenvik::clitest::HasCountBetween(
+        written, "\ndrenvik-cli: line 1 of '/dev/zero' cut short after ",
+        " characters: terminated\n"))
+        << written;
+}
+
+// A connection reset inside a long line, a read error a program meets for real: the part of the
+// result written is ended, and the message names the line, how far it got and the error.
+TEST_F(HostileTest, ReadErrorInsideALongLineEndsIt) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0) << std::strerror(errno);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    auto* any = reinterpret_cast<sockaddr*>(&address); // NOLINT: the socket calls take it so
+    ASSERT_EQ(bind(listener, any, length), 0) << std::strerror(errno);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, any, &length), 0);
+    const int peer = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(peer, any, length), 0) << std::strerror(errno);
+    const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(connection, 0) << std::strerror(errno);
+    close(listener);
+    fcntl(peer, F_SETFL, O_NONBLOCK);
+
+    std::array<int, 2> out{};
+    ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
+    const pid_t pid = drenvik::clitest::StartProgram(Resolved({"decrypt", "--key-file", "@zkey"}),
+                                                     connection, out[1], out[1]);
+    close(out[1]);
+    ASSERT_GT(pid, 0);
+    const std::string sent(std::size_t{3} << 20, 'a');
+    std::size_t fed = 0;
+    // All of it sent, and taken: none waits on either side.
+    EXPECT_TRUE(Eventually([&] {
+        while (fed < sent.size()) {
+            const ssize_t n = write(peer, sent.data() + fed, sent.size() - fed);
+            if (n <= 0) {
+                break;
+            }
+            fed += static_cast<std::size_t>(n);
+        }
+        int unsent = 0;
+        int queued = 0;
+        return fed == sent.size() && ioctl(peer, TIOCOUTQ, &unsent) == 0 && unsent == 0 &&
+               ioctl(connection, FIONREAD, &queued) == 0 && queued == 0 && Catches(pid, SIGINT);
+    })) << "the program never took the line's first pieces";
+    // Closed at once, the connection is reset rather than ended.
+    const linger reset{1, 0};
+    setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+    close(peer);
+    close(connection);
+
+    const std::string written = ReadToEnd(out[0]);
+    close(out[0]);
+    EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 1);
+    EXPECT_EQ(written, std::string(40, 'A') +
+                           "\ndrenvik-cli: line 1 of standard input cut short after 2097152 "
+                           "characters: Connection reset by peer\n");
+}
+
+struct SplitMarkCase {
+    const char* name;
+    std::vector<std::string> args; // standard input is the split one
+    std::string rest;              // after the mark's last byte
+    std::string out;
+};
+
+void PrintTo(const SplitMarkCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SplitMarkTest : public HostileTest, public testing::WithParamInterface<SplitMarkCase> {};
+
+// The byte order mark's first two bytes come in one read and its last in the next: it is still
+// the mark, dropped, and not a character of the line.
+TEST_P(SplitMarkTest, IsStillDropped) {
+    std::array<int, 2> in{};
+    std::array<int, 2> out{};
+    std::array<int, 2> err{};
+    ASSERT_EQ(pipe2(in.data(), O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err.data(), O_CLOEXEC), 0);
+    const pid_t pid =
+        drenvik::clitest::StartProgram(Resolved(GetParam().args), in[0], out[1], err[1]);
+    close(out[1]);
+    close(err[1]);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(write(in[1], "\xEF\xBB", 2), 2);
+    // Taken by the program: the test's own read end finds nothing left.
+    EXPECT_TRUE(Eventually([&] {
+        int queued = 0;
+        return ioctl(in[0], FIONREAD, &queued) == 0 && queued == 0;
+    })) << "the program never read the mark's start";
+    const std::string rest = "\xBF" + GetParam().rest;
+    ASSERT_EQ(write(in[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+    close(in[1]);
+    close(in[0]);
+    EXPECT_EQ(ReadToEnd(out[0]), GetParam().out);
+    EXPECT_EQ(ReadToEnd(err[0]), "");
+    close(out[0]);
+    close(err[0]);
+    EXPECT_EQ(drenvik::clitest::WaitForExit(pid), 0);
+}
+
+// With the key ABCDE a mark taken for a character would move every letter after it.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitMarkTest,
+    testing::Values(
+        SplitMarkCase{"Key", {"encrypt", "--key-file", "-", "@in"}, "ABCDE\n", "IGOPT\n"},
+        SplitMarkCase{"Input", {"decrypt", "--key-file", "@abcde"}, "IGOPT\n", "HELLO\n"},
+        SplitMarkCase{"InputChecked",
+                      {"decrypt", "--key-file", "@abcde", "--check", "@mine"},
+                      "IGOPT\n",
+                      "line 1: agrees\n"}),
+    drenvik::tests::RowName);
 
 #endif
 

@@ -1,6 +1,7 @@
 #include "child.h"
 #include "rows.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -286,6 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "of 10 positions, so 4 letters are left out\n"}),
     drenvik::tests::RowName);
 
+// The program under test is built for the same system as the test.
+constexpr bool k32Bit = sizeof(std::size_t) == 4;
+
 struct ErrorCase {
     const char* name;
     std::vector<std::string> args;
@@ -350,6 +354,16 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "drenvik-cli: option '--max-line' takes a size such as 4096, 64K or 1G, not '0'",
                   true},
+        // The 32-bit Windows program holds less than a 64-bit one, and says so.
+        ErrorCase{
+            "MaxLineBeyondThisProgram",
+            {"encrypt", "--key-file", "@zkey", k32Bit ? "--max-line=2G" : "--max-line=8589934592G"},
+            2,
+            k32Bit ? "drenvik-cli: option '--max-line' takes at most 1G, as a 32-bit "
+                     "program can hold no more, not '2G'"
+                   : "drenvik-cli: option '--max-line' takes at most 8589934591G, as a "
+                     "64-bit program can hold no more, not '8589934592G'",
+            true},
         ErrorCase{"ControlCharactersInArgumentEscaped",
                   {"encrypt", "--key-file", "@zkey", "--\x1B[2J\n"},
                   2,
@@ -556,6 +570,64 @@ TEST_F(ProgramTest, NamedPipeGivenTwiceIsOneFile) {
 #endif
 
 #ifndef _WIN32
+struct LoneFifoCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;
+};
+
+void PrintTo(const LoneFifoCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ProgramLoneFifoTest : public ProgramTest, public testing::WithParamInterface<LoneFifoCase> {};
+
+// With no writer, opening a named pipe waits for one; named in two roles it is refused before
+// either open can wait. The wait for the exit has a deadline, so that a hang fails the row.
+TEST_P(ProgramLoneFifoTest, RefusesItWithoutWaitingForAWriter) {
+    const std::filesystem::path fifo = dir_ / "lonefifo";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    std::array<int, 2> err{};
+    ASSERT_EQ(pipe2(err.data(), O_CLOEXEC | O_NONBLOCK), 0);
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t pid = drenvik::clitest::StartProgram(Resolved(GetParam().args), null, null, err[1]);
+    close(null);
+    close(err[1]);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 3000 && ended == 0; ++i) { // 30 s at most
+        ended = waitpid(pid, &status, WNOHANG);
+        if (ended == 0) {
+            poll(nullptr, 0, 10);
+        }
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    std::array<char, 4096> buffer{};
+    const ssize_t n = read(err[0], buffer.data(), buffer.size());
+    close(err[0]);
+    ASSERT_EQ(ended, pid) << "still waiting for a writer";
+    EXPECT_EQ(ExitCode(status), 2);
+    EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
+              Resolve(GetParam().err));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramLoneFifoTest,
+    testing::Values(
+        LoneFifoCase{"KeyAndInput",
+                     {"encrypt", "--key-file", "@lonefifo", "@lonefifo"},
+                     "drenvik-cli: key file '@lonefifo' and input '@lonefifo' are the same file\n"},
+        LoneFifoCase{"InputAndHandFile",
+                     {"encrypt", "--key-file", "@zkey", "--check", "@lonefifo", "@lonefifo"},
+                     "drenvik-cli: input '@lonefifo' and hand file '@lonefifo' are the same "
+                     "file\n"}),
+    drenvik::tests::RowName);
+
 struct EarlyEndCase {
     const char* name;
     std::vector<std::string> args;
@@ -587,6 +659,16 @@ protected:
         }
         Write("accents", "hello\n" + accents + "\nworld\n");
         Write("igopt", "IGOPT\n");
+        // A second line longer than a piece, then every character outside the BMP: none is a
+        // letter, and the warning counts each distinct one, so that the memory the line holds
+        // grows past the limit after its first piece has gone out.
+        std::string distinct = "hello\n" + std::string((std::size_t{1} << 20) + 10, 'a');
+        for (char32_t c = 0x10000; c < 0x110000; ++c) {
+            distinct +=
+                {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                 static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+        }
+        Write("distinct", distinct + "\nworld\n");
     }
 };
 
@@ -656,6 +738,23 @@ TEST_F(ProgramEarlyEndTest, StreamsALineLongerThanTheLimitAndTheMemory) {
     EXPECT_EQ(outcome.out, "HELLO\n\nWORLD\n");
     EXPECT_EQ(outcome.err,
               "drenvik-cli: warning: line 2: '\\x00' is not a letter and gives nothing\n");
+}
+
+// Memory running out inside a streamed line ends the part of its result written, and names the
+// line and how far it got; nothing of the line after it comes out.
+TEST_F(ProgramEarlyEndTest, EndsAStreamedLineWhenMemoryRunsOut) {
+    if (DRENVIK_ADDRESS_SANITIZER) {
+        GTEST_SKIP() << "AddressSanitizer cannot run under a limit on address space";
+    }
+    const Outcome outcome = Run({"decrypt", "--key-file", "@zkey", "@distinct"}, "",
+                                {.addressSpace = rlim_t{48} << 20, .errorToOutput = true});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(drenvik::clitest::HasCountBetween(outcome.out,
+                                                  "HELLO\n" + std::string(40, 'A') +
+                                                      "\ndrenvik-cli: line 2 of '" +
+                                                      Resolve("@distinct") + "' cut short after ",
+                                                  " characters: out of memory\n"))
+        << outcome.out;
 }
 #endif
 
@@ -773,6 +872,7 @@ struct TerminalCase {
     std::string typed;
     int exitCode;
     std::string shown;
+    std::vector<int> ignored{}; // by the parent, as nohup or a background job leaves them
 };
 
 void PrintTo(const TerminalCase& row, std::ostream* os) {
@@ -814,7 +914,8 @@ TEST_P(ProgramTerminalTest, AsksForTheKeyWithoutShowingIt) {
     ASSERT_GE(terminal.Master(), 0);
     const int master = terminal.Master();
     const int slave = terminal.Slave();
-    const pid_t pid = terminal.Start({"encrypt", "--key-file", "-", Resolve("@message")}, true);
+    const pid_t pid = terminal.Start({"encrypt", "--key-file", "-", Resolve("@message")}, true,
+                                     GetParam().ignored);
     ASSERT_GT(pid, 0);
 
     std::string shown;
@@ -848,7 +949,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramTerminalTest,
     testing::Values(TerminalCase{"TypedKey", "ABCDE\r", 0, "Key: \r\nIGOPT\r\nXQUPI\r\n"},
                     TerminalCase{"CtrlC", "AB\x03", 128 + SIGINT, "Key: \r\n"},
-                    TerminalCase{"CtrlD", "\x04", 2, "Key: \r\ndrenvik-cli: the key is empty\r\n"}),
+                    TerminalCase{"CtrlD", "\x04", 2, "Key: \r\ndrenvik-cli: the key is empty\r\n"},
+                    // Ctrl+C throws away what was typed on the line, and an ignored SIGINT stays
+                    // ignored: the prompt waits on for the key.
+                    TerminalCase{"CtrlCIgnoredByTheParent",
+                                 "AB\x03"
+                                 "ABCDE\r",
+                                 0,
+                                 "Key: \r\nIGOPT\r\nXQUPI\r\n",
+                                 {SIGINT}}),
     drenvik::tests::RowName);
 #endif
 
@@ -873,6 +982,64 @@ TEST_F(ProgramTest, HandlesA50MegabyteLine) {
     ASSERT_EQ(outcome.out.size(), expected.size() + 6);
     EXPECT_TRUE(outcome.out.compare(0, expected.size(), expected) == 0);
     EXPECT_EQ(outcome.out.substr(expected.size()), "CDZZZ\n");
+}
+
+} // namespace
+
+namespace {
+
+struct PieceEdgeCase {
+    const char* name;
+    std::size_t length; // of the line, its last character a digit
+    bool warningFirst;
+};
+
+void PrintTo(const PieceEdgeCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ProgramPieceEdgeTest : public ProgramTest,
+                             public testing::WithParamInterface<PieceEdgeCase> {};
+
+// A line that fits the 1 MiB piece is handled whole, its warning before its result; only a longer
+// one goes out as it is made, its warning after it. From a file, the reads fill the piece exactly
+// before the line end is seen.
+TEST_P(ProgramPieceEdgeTest, WarnsBeforeTheResultUnlessTheLineIsLonger) {
+    Write("edge", std::string(GetParam().length - 1, 'a') + "1\n");
+    const Outcome outcome =
+        Run({"encrypt", "--key-file", "@zkey", "@edge"}, "", {.errorToOutput = true});
+    const std::string result = "AAAAA AAAAA AAAAA AAAAA AAAAA AAAAA AAAAA AAAAA\n";
+    const std::size_t padded = (GetParam().length + 4) / 5 * 5; // the digit and the padding X
+    const std::string warning =
+        "drenvik-cli: warning: line 1: '1' is not a letter and gives nothing; the keystream "
+        "covers 40 of " +
+        std::to_string(padded) + " positions, so " + std::to_string(padded - 1 - 40) +
+        " letters are left out\n";
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, GetParam().warningFirst ? warning + result : result + warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramPieceEdgeTest,
+    testing::Values(PieceEdgeCase{"ExactlyOnePiece", std::size_t{1} << 20, true},
+                    PieceEdgeCase{"OneByteMore", (std::size_t{1} << 20) + 1, false}),
+    drenvik::tests::RowName);
+
+} // namespace
+
+namespace {
+
+// Each streamed line's warning is its own: the second line of over a piece says nothing of the
+// first one's digit.
+TEST_F(ProgramTest, SecondStreamedLineStartsItsCountsAfresh) {
+    constexpr std::size_t kLong = 1'100'000;
+    Write("longzkey", std::string(kLong + 10, 'Z') + "\n");
+    const Outcome outcome =
+        Run({"encrypt", "--key-file", "@longzkey"},
+            "A1" + std::string(kLong, 'B') + "\n" + std::string(kLong, 'C') + "\n");
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.err, "drenvik-cli: warning: line 1: '1' is not a letter and gives nothing\n");
+    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 2);
 }
 
 } // namespace
