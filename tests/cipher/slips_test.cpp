@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         SlipCase{"DecryptionSwapped", false, "XCWPN JFYYC VFDLS", kBridgeKey, "MEEATTTHEBRIDGE",
                  "letters 4 and 5: you swapped them, you wrote AT, it is TA\n"},
         SlipCase{"NothingWritten", true, kDawn, kDawnKey, "",
-                 "from group 1, letter 1 on: you stopped short and left out RQYSWJVCSQXGBDE: R = "
+                 "from group 1, letter 1 on: you stopped short and left out 15 letters: R = "
                  "A (1) + Q (17) = 18, Q = T (20) + W (23) = 43 - 26 = 17, Y = T (20) + E (5) = "
                  "25, S = A (1) + R (18) = 19, W = C (3) + T (20) = 23, J = K (11) + Y (25) = 36 "
                  "- 26 = 10, V = A (1) + U (21) = 22, C = T (20) + I (9) = 29 - 26 = 3, S = D "
@@ -206,52 +206,150 @@ std::string Random(std::mt19937& rng, std::size_t length) {
     return text;
 }
 
-// The sheet's letters with at most `count` slips planted, each well clear of the others: a swap
-// with a letter put in between is no longer two slips.
-std::string Plant(std::mt19937& rng, const Worksheet& sheet, std::size_t count) {
-    std::string hand = sheet.Letters();
+// What was planted, and the most slips it takes: a run with one cause, letters written twice and
+// letters left out between letters that agree are one each.
+struct Planted {
+    std::string hand;
+    std::size_t slips = 0;
+};
+
+char Combine(bool encrypt, char text, char key) {
+    const int a = *LetterValue(text);
+    const int b = *LetterValue(key);
+    return *ValueLetter(encrypt ? CombineEncrypt(a, b) : CombineDecrypt(a, b));
+}
+
+// The sheet's letters with slips of every kind planted, at most `count` of them by cost, each
+// well clear of the others: a swap with a letter put in between is no longer two slips. The
+// sheet's texts are letters only, so that a letter's position is its index.
+Planted Plant(std::mt19937& rng, const Worksheet& sheet, std::size_t count) {
+    Planted planted{sheet.Letters()};
+    std::string& hand = planted.hand;
+    const std::string_view text = sheet.Text();
+    const std::string_view key = sheet.Key();
     std::vector<std::size_t> places;
     for (std::size_t s = 0; s < count && !hand.empty(); ++s) {
         places.push_back(std::uniform_int_distribution<std::size_t>(0, hand.size() - 1)(rng));
     }
     std::sort(places.rbegin(), places.rend());
-    std::uniform_int_distribution<int> kind(0, 4);
-    std::size_t planted = 0;
+    std::uniform_int_distribution<int> kind(0, 13);
     std::size_t clear = hand.size() + 6; // nothing planted at or after this minus 6
+    const auto plant = [&](std::size_t slips) { planted.slips += slips; };
     for (const std::size_t at : places) {
-        if (at + 6 > clear || planted == count) {
+        if (at + 6 > clear || planted.slips >= count) {
             continue;
         }
+        const bool last = clear == hand.size() + 6;
+        const std::size_t next = clear - 6; // where the slip planted before this one starts
         clear = at;
+        const std::size_t room = count - planted.slips;
         switch (kind(rng)) {
         case 0:
             hand[at] = static_cast<char>('A' + (hand[at] - 'A' + 1) % 26);
-            ++planted;
+            plant(1);
             break;
         case 1:
             hand.erase(at, 1);
-            ++planted;
+            plant(1);
             break;
         case 2:
             hand.insert(at, 1, Random(rng, 1)[0]);
-            ++planted;
+            plant(1);
             break;
         case 3:
             if (at + 1 < hand.size()) {
                 std::swap(hand[at], hand[at + 1]);
-                ++planted;
+                plant(1);
+            }
+            break;
+        case 4:
+            // A stretch worked with an unrelated keystream: several slips at once.
+            if (room >= 4) {
+                hand.replace(at, std::min<std::size_t>(4, hand.size() - at), Random(rng, 4));
+                plant(4);
+            }
+            break;
+        case 5:
+            // No letter at all, where a letter goes.
+            hand[at] = "@[07"[at % 4];
+            plant(1);
+            break;
+        case 6: {
+            // A letter's value, or its sum before 26 is taken off, as a number.
+            const int value = *LetterValue(hand[at]) + (at % 2 == 0 ? 26 : 0);
+            hand.replace(at, 1, std::to_string(value));
+            plant(1);
+            break;
+        }
+        case 7: {
+            // Letters left out in a row between letters that agree: one slip.
+            const std::size_t length = 2 + at % 2;
+            if (at >= 2 && at + length + 2 <= std::min(next, hand.size())) {
+                hand.erase(at, length);
+                plant(1);
+            }
+            break;
+        }
+        case 8: {
+            // The letters before, written again.
+            const std::size_t length = std::min<std::size_t>(at, 2 + at % 5);
+            if (length >= 2) {
+                hand.insert(at, hand.substr(at - length, length));
+                plant(1);
+            }
+            break;
+        }
+        case 9:
+            // Four letters each one off the same way.
+            if (at + 4 <= hand.size()) {
+                for (std::size_t k = at; k < at + 4; ++k) {
+                    hand[k] =
+                        static_cast<char>('A' + (hand[k] - 'A' + (at % 2 == 0 ? 1 : 25)) % 26);
+                }
+                plant(1);
+            }
+            break;
+        case 10: {
+            // Five letters worked with the key three to ten places out of step; a letter the
+            // step happens to give right may leave fewer slips than a run needs.
+            const auto step = static_cast<std::ptrdiff_t>(3 + at % 8) * (at % 2 == 0 ? 1 : -1);
+            if (room >= 5 && at + 5 <= hand.size()) {
+                for (std::size_t k = at; k < at + 5; ++k) {
+                    const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(k) + step;
+                    if (from >= 0 && static_cast<std::size_t>(from) < key.size()) {
+                        hand[k] =
+                            Combine(sheet.Encrypts(), text[k], key[static_cast<std::size_t>(from)]);
+                    }
+                }
+                plant(5);
+            }
+            break;
+        }
+        case 11:
+            // Stopped short, or run on past the end, where the line ends.
+            if (last) {
+                hand.resize(at);
+            } else {
+                hand.insert(at, 1, 'Q');
+            }
+            plant(1);
+            break;
+        case 12:
+            if (last && at > 0) {
+                hand += Random(rng, 1 + at % 7);
+                plant(1);
             }
             break;
         default:
-            // A stretch worked with an unrelated keystream: several slips at once.
-            if (planted + 4 <= count) {
-                hand.replace(at, std::min<std::size_t>(4, hand.size() - at), Random(rng, 4));
-                planted += 4;
+            // Swapped with its neighbour's neighbour: two wrong letters.
+            if (at + 2 < hand.size() && room >= 2) {
+                std::swap(hand[at], hand[at + 2]);
+                plant(2);
             }
             break;
         }
     }
-    return hand;
+    return planted;
 }
 
 TEST(FindSlips, RebuildsTheHandInNoMoreSlipsThanPlanted) {
@@ -263,17 +361,21 @@ TEST(FindSlips, RebuildsTheHandInNoMoreSlipsThanPlanted) {
         const bool encrypt = round % 2 == 0;
         const Worksheet sheet =
             encrypt ? Worksheet::Encrypt(message, key) : Worksheet::Decrypt(message, key);
-        const std::size_t planted = std::uniform_int_distribution<std::size_t>(0, 12)(rng);
-        const std::string hand = Plant(rng, sheet, planted);
+        const std::size_t count = std::uniform_int_distribution<std::size_t>(0, 12)(rng);
+        const Planted planted = Plant(rng, sheet, count);
+        const std::string& hand = planted.hand;
         const std::optional<std::vector<Slip>> slips = FindSlips(sheet, hand);
         const std::size_t letters = sheet.Letters().size();
-        if (planted <= SlipLimit(letters)) {
+        if (planted.slips <= SlipLimit(letters)) {
             ASSERT_TRUE(slips) << message << " " << key << " " << hand;
         }
         if (slips) {
             ASSERT_EQ(ApplySlips(sheet, *slips), hand) << message << " " << key;
-            ASSERT_LE(slips->size(), planted) << message << " " << key << " " << hand;
+            ASSERT_LE(slips->size(), planted.slips) << message << " " << key << " " << hand;
             ASSERT_LE(slips->size(), CountLetterByLetter(sheet.Letters(), hand));
+            for (const Slip& slip : *slips) {
+                ASSERT_FALSE(DescribeSlip(sheet, slip).empty());
+            }
         }
     }
 }
