@@ -336,7 +336,8 @@ private:
         std::optional<Candidate> twice;
         for (std::size_t k = 2; k <= kRunJump; ++k) {
             const Cell* from = level.At(d - static_cast<std::ptrdiff_t>(k));
-            if (from == nullptr || JustLeftGroups(*from)) {
+            // Written right the first time: else wrong letters then "twice" would pass for any.
+            if (from == nullptr || from->agreed < k) {
                 continue;
             }
             const std::size_t i = from->reach;
@@ -424,7 +425,11 @@ private:
     // any line could be letters left out, then letters run on past the end.
     [[nodiscard]] bool Agrees(const Cell& from, std::size_t i, std::size_t j, std::size_t left,
                               std::size_t extra) const {
-        const bool before = from.agreed >= kAgreeing || i == 0;
+        // A run longer than kRunJump ends in a whole such step after single letters of its kind.
+        const Step last = paths_.StepOf(from.node);
+        const bool goesOn = left + extra == kRunJump && from.agreed == 0 &&
+                            (left > 0 ? last == Step::LeftOut : last == Step::Extra);
+        const bool before = from.agreed >= kAgreeing || i == 0 || goesOn;
         if (!before || i + left >= right_.size() || j + extra >= hand_.size()) {
             return false;
         }
