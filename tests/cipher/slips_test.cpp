@@ -174,6 +174,158 @@ INSTANTIATE_TEST_SUITE_P(
                  "too many)\n"}),
     [](const testing::TestParamInfo<SlipCase>& row) { return row.param.name; });
 
+// Random lines with slips of every kind planted: whatever is found rebuilds the hand letters, is
+// never more than was planted nor more than a letter-by-letter comparison counts, and is found
+// whenever what was planted is within the limit.
+std::string Random(std::mt19937& rng, std::size_t length) {
+    std::uniform_int_distribution<int> letter(0, 25);
+    std::string text(length, 'A');
+    for (char& ch : text) {
+        ch = static_cast<char>('A' + letter(rng));
+    }
+    return text;
+}
+
+constexpr std::string_view kDawnCipher = "RQYSW JVCSQ XGBDE";
+constexpr std::string_view kShortKey = "QWERTYUIOPASD"; // pads itself with QW for "attack at dawn"
+
+// Each slip told once, where it happened, with the one cause that explains it.
+INSTANTIATE_TEST_SUITE_P(
+    OneCause, SlipReportTest,
+    testing::Values(
+        SlipCase{"AtSignAndZeroForZ", false, "QWERA", kDawnKey, "@0ZZG",
+                 "letter 1: you wrote '@', which is no letter, it is Z: Q (17) - Q (17) + 26 = 26 "
+                 "= Z (Z is 26, not 0)\n"
+                 "letter 2: you wrote '0', which is no letter, it is Z: W (23) - W (23) + 26 = 26 "
+                 "= Z (Z is 26, not 0)\n"},
+        SlipCase{"SumWrittenAsANumber", true, kDawn, kDawnKey, "RQYSW 36VCSQ XGBDE",
+                 "group 2, letter 1: you wrote 36, it is J: K (11) + Y (25) = 36 - 26 = 10 = J "
+                 "(take 26 off: 36 - 26 = 10)\n"},
+        SlipCase{"ValueWrittenAsANumber", true, kDawn, kDawnKey, "RQYSW 10VCSQ XGBDE",
+                 "group 2, letter 1: you wrote 10, it is J: K (11) + Y (25) = 36 - 26 = 10 = J "
+                 "(its value, not its letter)\n"},
+        SlipCase{"DigitThatLooksLikeTheLetter", true, "hold the line", kDawnKey,
+                 "YLQVN G2UXD FQBDE",
+                 "group 2, letter 2: you wrote '2', which is no letter, it is Z: E (5) + U (21) = "
+                 "26 = Z (the digit 2 for the letter Z)\n"},
+        SlipCase{"OtherNonLetterInItsPlace", true, kDawn, kDawnKey, "RQYSW JVCS[ XGBDE",
+                 "group 2, letter 5: you wrote '[', which is no letter, it is Q: A (1) + P (16) = "
+                 "17 = Q\n"},
+        SlipCase{"SeparatorsTakeNoPlace", true, kDawn, kDawnKey, "RQYSW-JVCSQ.XGBDE", ""},
+        SlipCase{"GroupSkipped", true, kDawn, kDawnKey, "RQYSW XGBDE",
+                 "group 2: you left out the whole group, JVCSQ: J = K (11) + Y (25) = 36 - 26 = "
+                 "10, V = A (1) + U (21) = 22, C = T (20) + I (9) = 29 - 26 = 3, S = D (4) + O "
+                 "(15) = 19, Q = A (1) + P (16) = 17\n"},
+        SlipCase{"GroupWrittenTwice", true, kDawn, kDawnKey, "RQYSW JVCSQ JVCSQ XGBDE",
+                 "after group 2: you wrote group 2 twice, JVCSQ\n"},
+        SlipCase{"LettersLeftOutInOnePlace", true, kDawn, kDawnKey, "RQYSW JSQXG BDE",
+                 "group 2, letters 2 and 3: you left out VC: V = A (1) + U (21) = 22, C = T (20) + "
+                 "I (9) = 29 - 26 = 3\n"},
+        SlipCase{"StoppedShort", true, kDawn, kDawnKey, "RQYSW JVC",
+                 "from group 2, letter 4 on: you stopped short and left out SQXGBDE: S = D (4) + "
+                 "O (15) = 19, Q = A (1) + P (16) = 17, X = W (23) + A (1) = 24, G = N (14) + S "
+                 "(19) = 33 - 26 = 7, B = X (24) + D (4) = 28 - 26 = 2, D = X (24) + F (6) = 30 - "
+                 "26 = 4, E = X (24) + G (7) = 31 - 26 = 5\n"},
+        SlipCase{"RunOnPastTheEnd", true, kDawn, kDawnKey, "RQYSW JVCSQ XGBDE QQQ",
+                 "after group 3, letter 5: you wrote 3 letters too many, QQQ\n"},
+        SlipCase{"WrittenPastTheKeystream", true, kDawn, "QWERTYUIOP", "RQYSW JVCSQ XGBDE",
+                 "after group 2, letter 5: you wrote 5 letters too many, XGBDE; the keystream "
+                 "covers 10 of the 15 positions, so the result ends there\n"},
+        SlipCase{"EveryLetterOneTooFew", true, kDawn, kDawnKey, "QPXRV IUBRP WFACD",
+                 "group 1, letter 1 to group 3, letter 5: every letter is one too few, as if you "
+                 "counted A as 0\n"},
+        SlipCase{"DecryptionEveryLetterOneTooMany", false, kDawnCipher, kDawnKey, "BUUBDLBUEBXOYYY",
+                 "letters 1 to 15: every letter is one too many, as if you counted A as 0\n"},
+        SlipCase{"KeyThreeEarly", true, kDawn, kDawnKey, "SNSVL ZQUWE CUBDE",
+                 "group 1, letter 1 to group 3, letter 2: you used the key 3 letters early (each "
+                 "sum took the key letter 3 positions on)\n"},
+        // The key goes on past the message: so does the run.
+        SlipCase{"KeyEarlyToTheLineEnd", true, kBridge, kBridgeKey, "ZUQKUUXEEGFKCOT",
+                 "group 1, letter 1 to group 3, letter 5: you used the key 4 letters early (each "
+                 "sum took the key letter 4 positions on)\n"},
+        SlipCase{"KeystreamNotPadded", true, kDawn, kShortKey, "RQYSW JVCSQ XGB",
+                 "group 3, letters 4 and 5: you left out OU, as if you had not padded the "
+                 "keystream: the keystream has 13 characters, QWERTYUIOPASD, and is padded to 15 "
+                 "with its own first ones, QW: O = X (24) + Q (17) = 41 - 26 = 15, U = X (24) + "
+                 "W (23) = 47 - 26 = 21\n"},
+        SlipCase{"KeystreamPaddedWithX", true, kDawn, kShortKey, "RQYSW JVCSQ XGBVV",
+                 "group 3, letters 4 and 5: you padded the keystream with X: the keystream has 13 "
+                 "characters, QWERTYUIOPASD, and is padded to 15 with its own first ones, QW\n"},
+        SlipCase{"DecryptionPaddingLeftOut", false, kDawnCipher, kDawnKey, "attackatdawn",
+                 "letters 13 to 15: you left out the padding: X = B (2) - D (4) + 26 = 24, X = D "
+                 "(4) - F (6) + 26 = 24, X = E (5) - G (7) + 26 = 24\n"}),
+    [](const testing::TestParamInfo<SlipCase>& row) { return row.param.name; });
+
+// Where faults were planted in the limits and the hints and went unseen.
+INSTANTIATE_TEST_SUITE_P(
+    Edges, SlipReportTest,
+    testing::Values(
+        SlipCase{"ExactlyThreeWithOneCause", true, kBridge, kBridgeKey, "XCWPN FKBYC VFDLS",
+                 "group 2, letters 1 to 3: you used the key one letter early (each sum took the "
+                 "key letter of the next position)\n"},
+        SlipCase{"ZForAIsOneTooFew", true, "a", "z", "ZX",
+                 "group 1, letter 1: you wrote Z, it is A: A (1) + Z (26) = 27 - 26 = 1 = A (one "
+                 "too few)\n"},
+        SlipCase{"AfterLetterOne", false, kDawnCipher, kDawnKey, "AQTTACKATDAWNXXX",
+                 "after letter 1: you wrote Q too many\n"},
+        // Seven wrong letters and the padding left out are the most a line of 15 explains.
+        SlipCase{"PaddingLeftOutAtTheLimit", true, kDawn, kDawnKey, "TQASY JXCUQ ZI",
+                 "group 1, letter 1: you wrote T, it is R: A (1) + Q (17) = 18 = R\n"
+                 "group 1, letter 3: you wrote A, it is Y: T (20) + E (5) = 25 = Y\n"
+                 "group 1, letter 5: you wrote Y, it is W: C (3) + T (20) = 23 = W\n"
+                 "group 2, letter 2: you wrote X, it is V: A (1) + U (21) = 22 = V\n"
+                 "group 2, letter 4: you wrote U, it is S: D (4) + O (15) = 19 = S\n"
+                 "group 3, letter 1: you wrote Z, it is X: W (23) + A (1) = 24 = X\n"
+                 "group 3, letter 2: you wrote I, it is G: N (14) + S (19) = 33 - 26 = 7 = G\n"
+                 "group 3, letters 3 to 5: you left out the padding: B = X (24) + D (4) = 28 - 26 "
+                 "= 2, D = X (24) + F (6) = 30 - 26 = 4, E = X (24) + G (7) = 31 - 26 = 5\n"},
+        SlipCase{"PaddingLeftOutPastTheLimit", true, kDawn, kDawnKey, "TSASY JXCUQ ZI",
+                 "letter by letter"}),
+    [](const testing::TestParamInfo<SlipCase>& row) { return row.param.name; });
+
+// A block of letters too many or left out inside a line is one slip, however far it moves the
+// hand letters from the right ones, up to the length README gives.
+struct BlockCase {
+    const char* name;
+    std::size_t letters;
+    std::size_t length;
+    bool tooMany;
+};
+
+void PrintTo(const BlockCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class BlockTest : public testing::TestWithParam<BlockCase> {};
+
+TEST_P(BlockTest, IsOneSlip) {
+    const BlockCase& row = GetParam();
+    std::mt19937 rng(static_cast<unsigned>(row.letters + row.length));
+    const Worksheet sheet = Worksheet::Encrypt(Random(rng, row.letters), Random(rng, row.letters));
+    const std::string right = sheet.Letters();
+    const std::size_t at = row.letters / 2;
+    const std::string block = Random(rng, row.length);
+    const std::string hand = row.tooMany ? right.substr(0, at) + block + right.substr(at)
+                                         : right.substr(0, at) + right.substr(at + row.length);
+    const std::optional<std::vector<Slip>> slips = FindSlips(sheet, hand);
+    ASSERT_TRUE(slips);
+    ASSERT_EQ(slips->size(), 1u) << DescribeSlip(sheet, slips->front());
+    const Slip& slip = slips->front();
+    EXPECT_EQ(slip.kind, row.tooMany ? SlipKind::Extra : SlipKind::LeftOut);
+    // Where a letter of the block matches its neighbour the block may stand a letter away.
+    EXPECT_EQ(row.tooMany ? slip.letters.size() : slip.last - slip.first + 1, row.length);
+    EXPECT_EQ(ApplySlips(sheet, *slips), hand);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockTest,
+    testing::Values(BlockCase{"SixTooManyInForty", 40, 6, true},
+                    BlockCase{"ThirtyTwoTooManyInFourHundred", 400, 32, true},
+                    BlockCase{"FortyTooManyInFourHundred", 400, 40, true},
+                    BlockCase{"FortyLeftOutInFourHundred", 400, 40, false},
+                    BlockCase{"ThirtyTwoLeftOutInFourHundred", 400, 32, false}),
+    [](const testing::TestParamInfo<BlockCase>& row) { return row.param.name; });
+
 // Up to kFewSlips a short line is explained; one more and it is compared letter by letter.
 TEST(FindSlips, FallsBackPastTheLimit) {
     const Worksheet sheet = Worksheet::Encrypt(kBridge, kBridgeKey);
@@ -192,18 +344,6 @@ TEST(PrepareHand, KeepsNonLettersInTheirPlaces) {
               (HandLetters{std::string("XCWQN") + kForeignCharacter + "@A",
                            {{5, "\xc3\xa9"}, {6, "@"}},
                            "\t.\xc2\xa0"}));
-}
-
-// Random lines with slips of every kind planted: whatever is found rebuilds the hand letters, is
-// never more than was planted nor more than a letter-by-letter comparison counts, and is found
-// whenever what was planted is within the limit.
-std::string Random(std::mt19937& rng, std::size_t length) {
-    std::uniform_int_distribution<int> letter(0, 25);
-    std::string text(length, 'A');
-    for (char& ch : text) {
-        ch = static_cast<char>('A' + letter(rng));
-    }
-    return text;
 }
 
 // What was planted, and the most slips it takes: a run with one cause, letters written twice and
