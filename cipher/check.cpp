@@ -38,7 +38,19 @@ std::size_t Columns(std::string_view text) {
 
 // A slip's pieces as report lines: indented by two, continued by four, broken between pieces
 // where the next would pass the width.
-bool AddWrapped(const std::vector<std::string>& parts, std::size_t width, Batches& out) {
+bool AddWrapped(std::vector<std::string> parts, std::size_t width, Batches& out) {
+    // Words where the place and what happened there do not fit on a line by themselves.
+    if (!parts.empty() && 2 + Columns(parts.front()) > width) {
+        std::vector<std::string> words;
+        std::string_view prose = parts.front();
+        for (std::size_t space; (space = prose.find(' ')) != std::string_view::npos;
+             prose.remove_prefix(space + 1)) {
+            words.emplace_back(prose.substr(0, space));
+        }
+        words.emplace_back(prose);
+        parts.erase(parts.begin());
+        parts.insert(parts.begin(), words.begin(), words.end());
+    }
     std::string line = "  ";
     for (std::size_t k = 0; k < parts.size(); ++k) {
         if (k > 0 && Columns(line) + 1 + Columns(parts[k]) > width) {

@@ -308,6 +308,14 @@ INSTANTIATE_TEST_SUITE_P(
                     HandRowsCase{"TooFarToExplain", kAttack, kQwerty, "RQYAB CDEFG HIJ",
                                  "you wrote   R  Q  Y  A  B    C  D  E  F  G    H  I  J  -  -\n"
                                  "                     ^  ^    ^  ^  ^  ^  ^    ^  ^  ^  ^  ^\n"},
+                    // What is no letter stands under the letter it was written for, a number
+                    // right-aligned in its cell as values are.
+                    HandRowsCase{"NonLettersInTheirPlaces", kAttack, kQwerty,
+                                 "RQYSW 36VCS[ XGB\xc3\xa9"
+                                 "E",
+                                 "you wrote   R  Q  Y  S  W   36  V  C  S  [    X  G  B  \xc3\xa9  "
+                                 "E\n"
+                                 "                            ^            ^             ^\n"},
                     HandRowsCase{"AgreeingStillHasAMarkRow", kAttack, kQwerty, "RQYSW JVCSQ XGBDE",
                                  "you wrote   R  Q  Y  S  W    J  V  C  S  Q    X  G  B  D  E\n"
                                  "            .  .  .  .  .    .  .  .  .  .    .  .  .  .  .\n"}),
@@ -457,6 +465,50 @@ TEST(CheckLine, StopsWhenTheReportCannotBeWritten) {
                                                  });
     EXPECT_EQ(agrees, std::nullopt);
     EXPECT_EQ(calls, 1);
+}
+
+// A hand line that is the result of the line before, or a hand line left out that the next input
+// line shows: said so instead of compared.
+TEST(HandLines, SayWhoseResultAHandLineIs) {
+    const std::vector<std::string> input{kAttack, "hold the line", "meet at noon"};
+    const auto run = [&](const std::vector<std::optional<std::string>>& hand) {
+        HandLines lines;
+        std::string report;
+        for (std::size_t k = 0; k < input.size(); ++k) {
+            const std::optional<std::string_view> mine =
+                hand[k] ? std::optional<std::string_view>(*hand[k]) : std::nullopt;
+            lines.Check(kEncrypt, k + 1, DecodeLine(input[k]), kQwerty, mine,
+                        [&](std::string_view part) {
+                            report += part;
+                            return true;
+                        });
+        }
+        return report;
+    };
+    EXPECT_EQ(run({kCipher, kCipher, std::string("YLQVN GZUXD FQBDE")}),
+              "line 1: agrees\n"
+              "line 2: your line 2 is the result of line 1\n"
+              "line 3: your line 3 is the result of line 2\n");
+    EXPECT_EQ(run({kCipher, std::string("YLQVN GZUXD FQBDE"), std::nullopt}),
+              "line 1: agrees\nline 2: agrees\n"
+              "line 3: nothing to check against: there is no hand line for it\n");
+    const std::string skipped = run({kCipher, std::string("DBJLU SIXDD"), std::nullopt});
+    EXPECT_EQ(skipped.substr(skipped.rfind("line 3:")),
+              "line 3: your line 2 is the result of line 3\n")
+        << skipped;
+}
+
+// Lines break between a slip's pieces to fit the width, never inside a sum.
+TEST(CheckLine, WrapsAtTheWidth) {
+    EXPECT_EQ(
+        CheckLine(kEncrypt, 7, DecodeLine(kAttack), kQwerty, std::string("RQYSW JVCSQ XG"), 40)
+            .report,
+        "line 7: 1 slip\n"
+        "  group 3, letters 3 to 5: you left out\n"
+        "    the padding:\n"
+        "    B = X (24) + D (4) = 28 - 26 = 2,\n"
+        "    D = X (24) + F (6) = 30 - 26 = 4,\n"
+        "    E = X (24) + G (7) = 31 - 26 = 5\n");
 }
 
 TEST(OnlyInHandFile, NamesTheLines) {
