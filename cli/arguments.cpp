@@ -302,8 +302,9 @@ own padding left out, the keystream padded with X. A wrong letter gets a hint
 where exactly one cause fits. Separators between groups (-, ., tabs) take no
 place and are named once. Report lines fit the terminal, or 80 columns. A line
 with more slips than a tenth of its letters (and more than eight) is compared
-letter by letter instead. HANDFILE is read as INPUT is; empty lines at its end
-are ignored. With both options, each line's sums get a row of the hand letters
+letter by letter instead. A hand line that is the result of another line is
+said to be so. HANDFILE is read as INPUT is; empty lines at its end are
+ignored. With both options, each line's sums get a row of the hand letters
 under the right ones and a row marking each slip, and then its report. Both
 options show the keystream: keep what they write as private as KEYFILE.
 
