@@ -27,7 +27,11 @@ void Check(bool holds, const char* what, std::size_t pieceSize) {
     if (holds) {
         return;
     }
-    std::fprintf(stderr, "fuzz_stream: %s (pieces of %zu bytes)\n", what, pieceSize);
+    if (pieceSize == 0) {
+        std::fprintf(stderr, "fuzz_stream: %s (pieces of every size in turn)\n", what);
+    } else {
+        std::fprintf(stderr, "fuzz_stream: %s (pieces of %zu bytes)\n", what, pieceSize);
+    }
     std::abort();
 }
 
