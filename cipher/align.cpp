@@ -94,6 +94,10 @@ struct Cell {
 struct Level {
     std::ptrdiff_t low = 0; // the diagonal of cells[0]
     std::vector<Cell> cells;
+    // The diagonals whose cells a run left out, too many or written twice may start from: those
+    // after letters that agree, or at the line's start. Few, so that a line far from the right
+    // one does not try every run from every cell.
+    std::vector<std::ptrdiff_t> sources;
 
     [[nodiscard]] std::ptrdiff_t High() const {
         return low + static_cast<std::ptrdiff_t>(cells.size()) - 1;
@@ -144,6 +148,7 @@ public:
         const std::size_t start = Slide(0, 0);
         level.cells.push_back(
             {start, 0, paths_.Add({0, 0, kNoNode, 1, 0, Step::Start, {}}), start});
+        Sources(level);
         for (std::size_t cost = 0;; ++cost) {
             if (const Cell* done = level.At(m - n); done && done->reach == right_.size()) {
                 return paths_.Path(done->node);
@@ -279,7 +284,17 @@ private:
         const auto last = std::find_if(next.cells.rbegin(), next.cells.rend(), alive).base();
         next.low += first - next.cells.begin();
         next.cells = std::vector<Cell>(first, last);
+        Sources(next);
         return next;
+    }
+
+    static void Sources(Level& level) {
+        for (std::ptrdiff_t d = level.low; d <= level.High(); ++d) {
+            if (const Cell* cell = level.At(d);
+                cell && (cell->agreed >= kAgreeing || cell->reach == 0)) {
+                level.sources.push_back(d);
+            }
+        }
     }
 
     // Letters of both strings covered: the measure by which paths of one cost are compared.
@@ -315,7 +330,7 @@ private:
         }
         // Two digits for one letter come from the diagonal below, as a letter too many does. A
         // letter too many straight after whole groups left out would make any line two slips.
-        if (const Cell* below = level.At(d - 1); below && !JustLeftGroups(*below)) {
+        if (const Cell* below = level.At(d - 1); below && !JustLeftARunOut(*below)) {
             const std::size_t i = below->reach;
             const std::size_t j = handAt(i, d - 1);
             if (i < right_.size() && j + 1 < hand_.size() &&
@@ -332,35 +347,16 @@ private:
             add(i + 1, above->indels + Goes(*above, Step::LeftOut),
                 {i, handAt(i, d + 1), above->node, 1, 1, Step::LeftOut, {}});
         }
-        // The letters just before, written again: one slip however many.
+        // The letters just before, written again: one slip however many. Letters left out, or
+        // too many, in one place between letters that agree: one slip.
         std::optional<Candidate> twice;
-        for (std::size_t k = 2; k <= kRunJump; ++k) {
-            const Cell* from = level.At(d - static_cast<std::ptrdiff_t>(k));
-            // Written right the first time: else wrong letters then "twice" would pass for any.
-            if (from == nullptr || from->agreed < k) {
-                continue;
-            }
-            const std::size_t i = from->reach;
-            const std::size_t j = handAt(i, d - static_cast<std::ptrdiff_t>(k));
-            if (k <= i && j + k <= hand_.size() && (!twice || i > twice->start) &&
-                right_.compare(i - k, k, hand_, j, k) == 0) {
-                twice = Candidate{
-                    i,
-                    from->indels + 1,
-                    {i, j, from->node, 1, static_cast<std::uint32_t>(k), Step::Twice, {}}};
-            }
-        }
-        if (twice) {
-            add(twice->start, twice->indels, twice->node);
-        }
-        // Letters left out, or too many, in one place between letters that agree: one slip.
         std::optional<Candidate> leftOut;
         std::optional<Candidate> tooMany;
-        for (std::size_t k = 2; k <= kRunJump; ++k) {
-            const auto jump = static_cast<std::ptrdiff_t>(k);
-            if (const Cell* from = level.At(d + jump)) {
+        const auto leftFrom = [&](std::size_t k) {
+            const auto e = d + static_cast<std::ptrdiff_t>(k);
+            if (const Cell* from = level.At(e)) {
                 const std::size_t i = from->reach;
-                const std::size_t j = handAt(i, d + jump);
+                const std::size_t j = handAt(i, e);
                 if ((!leftOut || i + k > leftOut->start) && Agrees(*from, i, j, k, 0)) {
                     leftOut = Candidate{
                         i + k,
@@ -368,18 +364,44 @@ private:
                         {i, j, from->node, 1, static_cast<std::uint32_t>(k), Step::LeftRun, {}}};
                 }
             }
-            if (const Cell* from = level.At(d - jump)) {
-                const std::size_t i = from->reach;
-                const std::size_t j = handAt(i, d - jump);
-                if ((!tooMany || i > tooMany->start) && Agrees(*from, i, j, 0, k)) {
-                    tooMany = Candidate{
-                        i,
-                        from->indels + 1,
-                        {i, j, from->node, 1, static_cast<std::uint32_t>(k), Step::ExtraRun, {}}};
+        };
+        const auto extraFrom = [&](std::size_t k) {
+            const auto e = d - static_cast<std::ptrdiff_t>(k);
+            const Cell* from = level.At(e);
+            if (from == nullptr) {
+                return;
+            }
+            const std::size_t i = from->reach;
+            const std::size_t j = handAt(i, e);
+            if ((!tooMany || i > tooMany->start) && Agrees(*from, i, j, 0, k)) {
+                tooMany = Candidate{
+                    i,
+                    from->indels + 1,
+                    {i, j, from->node, 1, static_cast<std::uint32_t>(k), Step::ExtraRun, {}}};
+            }
+            // Written right the first time: else wrong letters then "twice" would pass for any.
+            if (from->agreed >= k && k <= i && j + k <= hand_.size() &&
+                (!twice || i > twice->start) && right_.compare(i - k, k, hand_, j, k) == 0) {
+                twice = Candidate{
+                    i,
+                    from->indels + 1,
+                    {i, j, from->node, 1, static_cast<std::uint32_t>(k), Step::Twice, {}}};
+            }
+        };
+        for (const std::ptrdiff_t e : level.sources) {
+            const std::size_t k = static_cast<std::size_t>(e > d ? e - d : d - e);
+            if (k >= 2 && k <= kRunJump) {
+                if (e > d) {
+                    leftFrom(k);
+                } else {
+                    extraFrom(k);
                 }
             }
         }
-        for (const std::optional<Candidate>& run : {leftOut, tooMany}) {
+        // A run longer than one jump ends in a whole jump after single letters of its kind.
+        leftFrom(kRunJump);
+        extraFrom(kRunJump);
+        for (const std::optional<Candidate>& run : {twice, leftOut, tooMany}) {
             if (run) {
                 add(run->start, run->indels, run->node);
             }
@@ -417,7 +439,7 @@ private:
 
     // Whether a path's last step is one that a run of the other kind may not touch: letters
     // left out and written too many in one place are letters written wrong.
-    [[nodiscard]] bool JustLeftGroups(const Cell& cell) const {
+    [[nodiscard]] bool JustLeftARunOut(const Cell& cell) const {
         return cell.agreed == 0 && paths_.StepOf(cell.node) == Step::LeftRun;
     }
     // Letters left out (`left` of them) or too many (`extra`) from right letter i and hand letter
@@ -426,11 +448,13 @@ private:
     [[nodiscard]] bool Agrees(const Cell& from, std::size_t i, std::size_t j, std::size_t left,
                               std::size_t extra) const {
         // A run longer than kRunJump ends in a whole such step after single letters of its kind.
-        const Step last = paths_.StepOf(from.node);
-        const bool goesOn = left + extra == kRunJump && from.agreed == 0 &&
-                            (left > 0 ? last == Step::LeftOut : last == Step::Extra);
-        const bool before = from.agreed >= kAgreeing || i == 0 || goesOn;
-        if (!before || i + left >= right_.size() || j + extra >= hand_.size()) {
+        const auto goesOn = [&] {
+            const Step last = paths_.StepOf(from.node);
+            return left + extra == kRunJump && from.agreed == 0 &&
+                   (left > 0 ? last == Step::LeftOut : last == Step::Extra);
+        };
+        if ((from.agreed < kAgreeing && i != 0 && !goesOn()) || i + left >= right_.size() ||
+            j + extra >= hand_.size()) {
             return false;
         }
         // Fewer letters after it will do where they are the last of both.

@@ -90,8 +90,7 @@ std::optional<Run> LongestRun(const Result& result, std::string_view hand, std::
     }
     for (const Cause cause : kFixedCauses) {
         // The keystream's padding with X is a run from where that padding begins.
-        if (cause.kind != SlipKind::KeyPaddedWithX ||
-            i == result.FirstLetterFrom(result.KeyPaddingFrom())) {
+        if (cause.kind != SlipKind::KeyPaddedWithX || i == result.KeyPaddingLetter()) {
             consider(cause);
         }
     }

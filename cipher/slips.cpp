@@ -46,6 +46,7 @@ Result::Result(const Worksheet& sheet)
             letters_ += Combined(encrypts_, a, b);
         }
     }
+    keyPaddingLetter_ = FirstLetterFrom(keyPaddingFrom_);
 }
 
 // The skipped positions before letter i's are those whose own index, less the number of skipped

@@ -52,6 +52,9 @@ public:
     [[nodiscard]] bool Encrypts() const { return encrypts_; }
     [[nodiscard]] std::string_view Key() const { return key_; }
     [[nodiscard]] std::size_t KeyPaddingFrom() const { return keyPaddingFrom_; }
+    // The first right letter whose key letter is the keystream's own padding, or the number of
+    // letters.
+    [[nodiscard]] std::size_t KeyPaddingLetter() const { return keyPaddingLetter_; }
     // The first right letter at or after a position, or the number of letters.
     [[nodiscard]] std::size_t FirstLetterFrom(std::size_t position) const;
     // The value the key letter at position k must have for the text there to give `wrote`.
@@ -109,6 +112,7 @@ private:
     std::size_t keyPaddingFrom_;
     std::string letters_;
     std::vector<std::size_t> skipped_;
+    std::size_t keyPaddingLetter_ = 0;
 };
 
 // runs.cpp: the causes a run may have, and how far a run with one of them goes.
