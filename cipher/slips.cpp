@@ -88,7 +88,18 @@ namespace {
 // What students put between groups: it takes no place, as a space takes none.
 bool IsSeparator(std::string_view character, std::optional<char32_t> cp) {
     if (character.size() == 1) {
-        return std::string_view("\t-.,/|_").find(character[0]) != std::string_view::npos;
+        switch (character[0]) {
+        case '\t':
+        case '-':
+        case '.':
+        case ',':
+        case '/':
+        case '|':
+        case '_':
+            return true;
+        default:
+            return false;
+        }
     }
     return cp && (*cp == 0xA0 || (*cp >= 0x2000 && *cp <= 0x200A) || *cp == 0x202F ||
                   *cp == 0x205F || *cp == 0x3000);
@@ -100,9 +111,11 @@ bool IsSeparator(std::string_view character, std::optional<char32_t> cp) {
 HandLetters PrepareHand(std::string_view handUtf8) {
     HandLetters hand;
     hand.letters.reserve(handUtf8.size());
-    // One character at a time only from the first that is not ASCII on.
     while (!handUtf8.empty()) {
-        const Utf8Character ch = FirstCharacter(handUtf8);
+        // ASCII, by far the most of any hand line, without the walker.
+        const auto byte = static_cast<unsigned char>(handUtf8[0]);
+        const Utf8Character ch =
+            byte < 0x80 ? Utf8Character{char32_t{byte}, 1} : FirstCharacter(handUtf8);
         const std::string_view character = handUtf8.substr(0, ch.size);
         handUtf8.remove_prefix(ch.size);
         if (character == " ") {
