@@ -541,8 +541,11 @@ std::vector<Slip> SlipsOf(const Worksheet& sheet, const Result& result, std::str
             break;
         case Step::Number:
             slip.kind = SlipKind::Number;
-            slip.letters = hand.substr(j, 2);
-            slip.step = *NumberFor(right[i], slip.letters);
+            // Two pushes, not a copy of two: GCC 12 takes a two-byte copy into a string's own
+            // room for a read past it (-Wmaybe-uninitialized).
+            slip.letters.push_back(hand[j]);
+            slip.letters.push_back(hand[j + 1]);
+            slip.step = *NumberFor(right[i], hand.substr(j, 2));
             slip.hint = slip.step > 26 ? Hint::ValueOver26 : Hint::Value;
             break;
         case Step::Swapped:
@@ -562,7 +565,7 @@ std::vector<Slip> SlipsOf(const Worksheet& sheet, const Result& result, std::str
         case Step::Twice:
             slip.kind = SlipKind::Extra;
             slip.wrote = hand[j];
-            slip.letters = hand.substr(j, node.length);
+            slip.letters.assign(hand.substr(j, node.length));
             break;
         case Step::Padding:
             leftOut(SlipKind::PaddingLeftOut, right.size() - i);
