@@ -28,8 +28,9 @@ HandCheck CheckHand(const Worksheet& sheet, std::string_view hand);
 
 // The report on one line, in whole lines that end in "\n", each at most `width` columns where
 // a sum or a quoted character does not take more by itself. The first line is `head` (the face's
-// name for the line, "line 3: ") and then "agrees" or the count of slips; the lines after it are
-// indented by two spaces. Without a hand result (none), the one line says there is nothing to check
+// name for the line, "line 3: ") and then "agrees", the count of slips ("2 slips"), the count
+// of letters that differ where there are too many to explain one by one, or "nothing written";
+// the lines after it are indented by two spaces, four where a slip's words go on. Without a hand result (none), the one line says there is nothing to check
 // against. Handed to `report` a batch of lines at a time, so that a long line's report is never
 // held whole: whether the line agrees, or none as soon as `report` returns false.
 inline constexpr std::size_t kReportWidth = 80;
@@ -59,7 +60,8 @@ std::string ResultOfAnother(std::string_view head, std::size_t handLine, std::si
 // the order of the result row, the cell under it ("-" for one left out) and whether it is part of
 // a slip (a "^" under it); and the characters written too many, each shown straight after the
 // cell of the right letter before it (or, before the first, in the room before its cell) with a
-// "+" under each column. Cells are as ShownInCell shows them: one column each.
+// "+" under each column. Cells are as ShownInCell shows them, one column each, but for a number
+// written for a letter ("36"), which stands right-aligned in its cell as the values do.
 struct HandRow {
     std::vector<std::string> written;
     std::vector<bool> slipped;
