@@ -215,7 +215,9 @@ std::vector<std::string_view> FastPathTargets() {
 }
 
 bool ForceFastPathTarget(std::string_view name) {
-    const CpuFeatures features = ProcessorFeatures();
+    // Asked once: CPUID traps to the hypervisor on a virtual machine, and the fuzzer forces each
+    // instruction set for every input.
+    static const CpuFeatures features = ProcessorFeatures();
     const auto* found = std::find_if(
         std::begin(fast::kTargets), std::end(fast::kTargets),
         [&](const fast::Target& t) { return t.name == name && fast::Runs(t, features); });

@@ -1,20 +1,25 @@
 // libFuzzer target for the cipher core. The input is the keystream, one 0xFF byte, then the
-// message (which may hold 0xFF itself); an input without 0xFF serves as both. Checks what must
-// hold for any pair of byte strings, and aborts with a description when something does not. Each
-// input runs once for every instruction set the core's vector passes were built for that this
-// processor has, whole and in pieces; the slips of a result worked by hand, planted from the
-// input's first bytes, are checked once.
+// message (which may hold 0xFF itself); an input without 0xFF serves as both. Either of the two
+// that starts with 0xFE and a count n stands for the rest of it repeated n + 1 times, up to 8,200
+// bytes: so short inputs reach past the tuned functions' chunks of 4,000 positions, and most
+// inputs stay short and quick. Checks what must hold for any pair of byte strings, and aborts with
+// a description when something does not. The stepwise definition is worked once per input; the
+// tuned functions whole once for every instruction set the core's vector passes were built for that
+// this processor has, and in pieces on one of them in turn, as the pieces' own code is the same for
+// all. The worksheet and the check's slips have a target of their own (fuzz_slips.cpp).
 #include "drenvik/cipher.h"
 #include "drenvik/internal/fast_path.h"
-#include "drenvik/slips.h"
-#include "drenvik/worksheet.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,26 +62,32 @@ std::size_t LetterCount(std::string_view text) {
 }
 
 // The text cut into pieces of the sizes `sizeOf` gives the first, second... piece, their outputs
-// run together, an encrypted one ended with its padding. Each buffer is exactly the room
-// promised, so that the sanitizers see a write past it.
+// run together, an encrypted one ended with its padding. Each piece is given exactly the room
+// promised, at the end of its buffer, so that the sanitizers see a write past it; the buffer is
+// made once, as allocating one per piece took more time than the cipher.
 template <class SizeOf>
 std::string InPieces(std::string_view text, std::string_view keystream, bool encrypt,
-                     SizeOf sizeOf) {
+                     std::size_t largestPiece, SizeOf sizeOf) {
+    const auto roomFor = [encrypt](std::size_t size) {
+        return encrypt ? drenvik::EncryptedPieceRoom(size) : drenvik::DecryptedPieceRoom(size);
+    };
+    const std::size_t capacity = roomFor(std::max<std::size_t>(largestPiece, drenvik::kGroupSize));
+    const auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
     std::string out;
     drenvik::StreamPosition at;
     const auto feed = [&](std::string_view piece) {
-        std::vector<char> buffer(encrypt ? drenvik::EncryptedPieceRoom(piece.size())
-                                         : drenvik::DecryptedPieceRoom(piece.size()));
-        const auto written = encrypt ? drenvik::EncryptPiece(piece, keystream, at, buffer)
-                                     : drenvik::DecryptPiece(piece, keystream, at, buffer);
+        const std::size_t room = roomFor(piece.size());
+        const std::span<char> space(buffer.get() + capacity - room, room);
+        const auto written = encrypt ? drenvik::EncryptPiece(piece, keystream, at, space)
+                                     : drenvik::DecryptPiece(piece, keystream, at, space);
         Check(written.has_value(), "a piece refused its promised room", text, keystream);
-        out.append(buffer.data(), written->size);
+        out.append(space.data(), written->size);
         at = written->next;
     };
     for (std::size_t i = 0, k = 0; i < text.size(); ++k) {
-        const std::size_t size = sizeOf(k);
-        feed(text.substr(i, size));
-        i += size;
+        const std::string_view piece = text.substr(i, sizeOf(k));
+        feed(piece);
+        i += piece.size();
     }
     if (encrypt) {
         feed(drenvik::MessagePadding(at.keystream));
@@ -84,121 +95,114 @@ std::string InPieces(std::string_view text, std::string_view keystream, bool enc
     return out;
 }
 
-void CheckInput(std::string_view input) {
+// What the tuned functions must give for one input, from the definition.
+struct Expected {
+    std::string text;
+    std::string key;
+    std::string paddedKey;
+    std::string encrypted;
+    std::string decrypted;
+    std::string roundTrip; // the ciphertext decrypted
+};
+
+std::string Expanded(std::string_view part) {
+    constexpr std::size_t kLongest = 8'200; // two chunks and the start of a third
+    if (part.size() < 3 || part[0] != '\xFE') {
+        return std::string(part);
+    }
+    const std::string_view unit = part.substr(2);
+    const std::size_t times = std::size_t{static_cast<unsigned char>(part[1])} + 1;
+    std::string whole;
+    for (std::size_t i = 0; i < times && whole.size() < kLongest; ++i) {
+        whole += unit;
+    }
+    whole.resize(std::min(whole.size(), kLongest));
+    return whole;
+}
+
+Expected Define(std::string_view input) {
     const std::size_t separator = input.find('\xFF');
-    const std::string_view key = input.substr(0, separator);
-    const std::string_view text =
-        separator == std::string_view::npos ? input : input.substr(separator + 1);
+    const std::string keyBytes = Expanded(input.substr(0, separator));
+    const std::string textBytes =
+        Expanded(separator == std::string_view::npos ? input : input.substr(separator + 1));
+    const std::string_view key = keyBytes;
+    const std::string_view text = textBytes;
 
     const std::string preparedText = PrepareText(text);
     const std::string paddedText = PadMessage(preparedText);
-    const std::string paddedKey = PadKeystream(PrepareText(key));
+    Expected e{std::string(text),
+               std::string(key),
+               PadKeystream(PrepareText(key)),
+               drenvik::EncryptTextStepwise(text, key),
+               drenvik::DecryptTextStepwise(text, key),
+               {}};
+    e.roundTrip = drenvik::DecryptTextStepwise(e.encrypted, key);
 
-    const std::string encrypted = drenvik::EncryptText(text, key);
-    Check(encrypted == drenvik::EncryptTextStepwise(text, key), "EncryptText != stepwise", text,
-          key);
-    Check(GroupedInFives(encrypted), "encryption not in groups of five", text, key);
-    Check(LetterCount(encrypted) <= std::min(paddedText.size(), paddedKey.size()),
+    Check(GroupedInFives(e.encrypted), "encryption not in groups of five", text, key);
+    Check(LetterCount(e.encrypted) <= std::min(paddedText.size(), e.paddedKey.size()),
           "encryption has more letters than positions", text, key);
-
-    const std::string decrypted = drenvik::DecryptText(text, key);
-    Check(decrypted == drenvik::DecryptTextStepwise(text, key), "DecryptText != stepwise", text,
-          key);
-    Check(OnlyCapitals(decrypted), "decryption not only capitals", text, key);
-    Check(decrypted.size() <= std::min(preparedText.size(), paddedKey.size()),
+    Check(OnlyCapitals(e.decrypted), "decryption not only capitals", text, key);
+    Check(e.decrypted.size() <= std::min(preparedText.size(), e.paddedKey.size()),
           "decryption has more letters than positions", text, key);
+    if (OnlyCapitals(paddedText) && OnlyCapitals(e.paddedKey) &&
+        e.paddedKey.size() >= paddedText.size()) {
+        Check(e.roundTrip == paddedText, "round trip lost the message", text, key);
+    }
+    return e;
+}
 
-    // In pieces of every size from 1 to 70 in turn, and of one size the input picks.
-    const auto cycling = [](std::size_t k) { return 1 + k % 70; };
-    const auto fixed = [size = 1 + input.size() % 70](std::size_t) { return size; };
-    Check(InPieces(text, paddedKey, true, cycling) == encrypted, "encryption in pieces != whole",
-          text, key);
-    Check(InPieces(text, paddedKey, true, fixed) == encrypted, "encryption in pieces != whole",
-          text, key);
-    Check(InPieces(text, paddedKey, false, cycling) == decrypted, "decryption in pieces != whole",
-          text, key);
-    Check(InPieces(encrypted, paddedKey, false, fixed) == drenvik::DecryptText(encrypted, key),
-          "decryption of the ciphertext in pieces != whole", text, key);
-
-    Check(drenvik::GroupInFives(drenvik::Worksheet::Encrypt(text, key).Letters()) == encrypted,
-          "worksheet's result row != EncryptText", text, key);
-    Check(drenvik::Worksheet::Decrypt(text, key).Letters() == decrypted,
-          "worksheet's result row != DecryptText", text, key);
-
-    const std::string roundTrip = drenvik::DecryptText(encrypted, key);
-    Check(roundTrip == drenvik::DecryptTextStepwise(encrypted, key),
+void CheckWhole(const Expected& e) {
+    const std::string_view text = e.text;
+    const std::string_view key = e.key;
+    Check(drenvik::EncryptText(text, key) == e.encrypted, "EncryptText != stepwise", text, key);
+    Check(drenvik::DecryptText(text, key) == e.decrypted, "DecryptText != stepwise", text, key);
+    Check(drenvik::DecryptText(e.encrypted, key) == e.roundTrip,
           "DecryptText of the ciphertext != stepwise", text, key);
-    if (OnlyCapitals(paddedText) && OnlyCapitals(paddedKey) &&
-        paddedKey.size() >= paddedText.size()) {
-        Check(roundTrip == paddedText, "round trip lost the message", text, key);
-    }
 }
 
-// The right letters with up to a dozen slips, each byte choosing what and where.
-std::string Slipped(std::string hand, std::string_view bytes) {
-    for (std::size_t i = 0; i < std::min<std::size_t>(bytes.size(), 12) && !hand.empty(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        const std::size_t at = (std::size_t{b} * 131U + i * 17U) % hand.size();
-        switch (b % 5) {
-        case 0:
-            hand[at] = static_cast<char>('A' + (hand[at] - 'A' + 1 + b / 5) % 26);
-            break;
-        case 1:
-            hand.erase(at, 1);
-            break;
-        case 2:
-            hand.insert(hand.begin() + static_cast<std::ptrdiff_t>(at),
-                        static_cast<char>('A' + b % 26));
-            break;
-        case 3:
-            if (at + 1 < hand.size()) {
-                std::swap(hand[at], hand[at + 1]);
-            }
-            break;
-        default:
-            hand.resize(at);
-            break;
-        }
-    }
-    return hand;
-}
+void CheckPieces(const Expected& e, std::size_t pieceSize) {
+    const std::string_view text = e.text;
+    const std::string_view key = e.key;
 
-// Whatever the slips found, they give the hand letters back, and never more of them than a
-// letter-by-letter comparison counts.
-void CheckSlips(std::string_view input) {
-    const std::size_t separator = input.find('\xFF');
-    const std::string_view key = input.substr(0, separator);
-    const std::string_view text =
-        separator == std::string_view::npos ? input : input.substr(separator + 1);
-    for (const bool encrypt : {true, false}) {
-        const drenvik::Worksheet sheet = encrypt ? drenvik::Worksheet::Encrypt(text, key)
-                                                 : drenvik::Worksheet::Decrypt(text, key);
-        const std::string right = sheet.Letters();
-        const std::string hand = Slipped(right, input);
-        const auto slips = drenvik::FindSlips(sheet, hand);
-        if (!slips) {
-            continue;
-        }
-        Check(drenvik::ApplySlips(sheet, *slips) == hand, "slips do not give the hand back", text,
-              key);
-        Check(slips->size() <= drenvik::CountLetterByLetter(right, hand),
-              "more slips than letter by letter", text, key);
-        for (const drenvik::Slip& slip : *slips) {
-            Check(!drenvik::DescribeSlip(sheet, slip).empty(), "a slip without words", text, key);
-        }
-    }
+    // In pieces of every size from 1 to 70 in turn and then the rest in one, across the chunks
+    // of the tuned functions; and of one size the input picks, in at most 128 pieces: each piece
+    // costs far more than its bytes under the sanitizers, and more of them reach nothing new.
+    constexpr std::size_t kLargest = 70;
+    const auto growing = [](std::size_t k) {
+        return k < kLargest ? 1 + k : std::numeric_limits<std::size_t>::max();
+    };
+    const auto fixedFor = [pieceSize](std::string_view t) {
+        const std::size_t size = std::max(pieceSize, (t.size() + 127) / 128);
+        return std::pair{size, [size](std::size_t) { return size; }};
+    };
+    const auto [size, fixed] = fixedFor(text);
+    const auto [cipherSize, cipherFixed] = fixedFor(e.encrypted);
+    Check(InPieces(text, e.paddedKey, true, text.size(), growing) == e.encrypted,
+          "encryption in pieces != whole", text, key);
+    Check(InPieces(text, e.paddedKey, true, size, fixed) == e.encrypted,
+          "encryption in pieces != whole", text, key);
+    Check(InPieces(text, e.paddedKey, false, text.size(), growing) == e.decrypted,
+          "decryption in pieces != whole", text, key);
+    Check(InPieces(e.encrypted, e.paddedKey, false, cipherSize, cipherFixed) == e.roundTrip,
+          "decryption of the ciphertext in pieces != whole", text, key);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::vector<std::string_view> targets = drenvik::internal::FastPathTargets();
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    targetName = "stepwise";
+    const Expected expected = Define(input);
     for (const std::string_view target : targets) {
         drenvik::internal::ForceFastPathTarget(target);
         targetName = target;
-        CheckInput({reinterpret_cast<const char*>(data), size});
+        CheckWhole(expected);
     }
+    const std::size_t inTurn = size % targets.size();
+    drenvik::internal::ForceFastPathTarget(targets[inTurn]);
+    targetName = targets[inTurn];
+    CheckPieces(expected, 1 + size % 70);
     drenvik::internal::ResetFastPathTarget();
-    CheckSlips({reinterpret_cast<const char*>(data), size});
     return 0;
 }

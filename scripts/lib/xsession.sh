@@ -31,8 +31,11 @@ wait_for() {
 
 # start_xvfb <width>x<height> [log, default none]: sets DISPLAY. Xvfb picks a free display
 # itself and writes its number once it accepts connections, so runs side by side never meet.
+# -noreset: by default the server resets whenever its last client leaves and drops a client that
+# connects in that moment, as the next step of a script does when a busy machine slows the server.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "$1x24" -dpi 96 -nolisten tcp 3>"$work/display" 2>"${2:-/dev/null}" &
+  Xvfb -displayfd 3 -screen 0 "$1x24" -dpi 96 -nolisten tcp -noreset 3>"$work/display" \
+    2>"${2:-/dev/null}" &
   pids+=($!)
   wait_for test -s "$work/display" || return 1
   DISPLAY=":$(head -n1 "$work/display")"

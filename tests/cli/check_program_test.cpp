@@ -105,9 +105,9 @@ std::vector<std::string> With(std::vector<std::string> args,
 }
 
 const std::vector<std::string> kCheck{"encrypt", "--key-file", "@qwerty", "--check"};
-const std::string kSlipReport =
-    "line 1: 1 slip\n"
-    "  group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a padding X)\n";
+const std::string kSlipReport = "line 1: 1 slip\n"
+                                "  group 3, letter 4: you wrote H, it is D:\n"
+                                "    X (24) + F (6) = 30 - 26 = 4 = D (a padding X)\n";
 
 struct CheckCase {
     const char* name;
@@ -141,8 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
                   ""},
         CheckCase{"OneSlip", With(kCheck, {"@slip", "@messages"}), "", 3,
                   kSlipReport + "line 2: agrees\n", ""},
-        CheckCase{"MissingLine", With(kCheck, {"@short", "@messages"}), "", 3,
-                  "line 1: agrees\nline 2: nothing to check against\n", ""},
+        CheckCase{
+            "MissingLine", With(kCheck, {"@short", "@messages"}), "", 3,
+            "line 1: agrees\nline 2: nothing to check against: there is no hand line for it\n", ""},
         // The empty line an editor leaves at the end is no line of its own.
         CheckCase{"ExtraLinesReportedOnceAtTheEnd", With(kCheck, {"@long", "@messages"}), "", 3,
                   "line 1: agrees\nline 2: agrees\nline 3: only in the hand file\n", ""},
@@ -150,6 +151,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 1: agrees\nline 2: agrees\n", ""},
         CheckCase{"InputFromStandardInput", With(kCheck, {"@slip"}), "attack at dawn\n", 3,
                   kSlipReport + "line 2: only in the hand file\n", ""},
+        // A slip of each new kind through the real files: told once, and the run fails.
+        CheckCase{"NonLetterWhereItStands", With(kCheck, {"-", "@messages"}),
+                  "RQYSW JVCS1 XGBDE\nYLQVN GZUXD FQBDE\n", 3,
+                  "line 1: 1 slip\n"
+                  "  group 2, letter 5: you wrote '1', which is no letter, it is Q:\n"
+                  "    A (1) + P (16) = 17 = Q\n"
+                  "line 2: agrees\n",
+                  ""},
+        CheckCase{"GroupSkipped", With(kCheck, {"-", "@messages"}),
+                  "RQYSW XGBDE\nYLQVN GZUXD FQBDE\n", 3,
+                  "line 1: 1 slip\n"
+                  "  group 2: you left out the whole group, JVCSQ:\n"
+                  "    J = K (11) + Y (25) = 36 - 26 = 10, V = A (1) + U (21) = 22,\n"
+                  "    C = T (20) + I (9) = 29 - 26 = 3, S = D (4) + O (15) = 19,\n"
+                  "    Q = A (1) + P (16) = 17\n"
+                  "line 2: agrees\n",
+                  ""},
+        CheckCase{"HandLineDoubled", With(kCheck, {"-", "@messages"}),
+                  "RQYSW JVCSQ XGBDE\nRQYSW JVCSQ XGBDE\n", 3,
+                  "line 1: agrees\nline 2: your line 2 is the result of line 1\n", ""},
         CheckCase{"HandFileFromStandardInput", With(kCheck, {"-", "@messages"}),
                   "RQYSW JVCSQ XGBDE\nYLQVN GZUXD FQBDE\n", 0, "line 1: agrees\nline 2: agrees\n",
                   ""},
