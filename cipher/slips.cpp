@@ -118,7 +118,8 @@ HandLetters PrepareHand(std::string_view handUtf8) {
             byte < 0x80 ? Utf8Character{char32_t{byte}, 1} : FirstCharacter(handUtf8);
         const std::string_view character = handUtf8.substr(0, ch.size);
         handUtf8.remove_prefix(ch.size);
-        if (character == " ") {
+        // A line break is no position in any field, so none in a hand line either.
+        if (character == " " || IsLineBreak(ch)) {
             continue;
         }
         if (slips::IsSeparator(character, ch.codePoint)) {
@@ -126,7 +127,7 @@ HandLetters PrepareHand(std::string_view handUtf8) {
             continue;
         }
         const char text = ch.codePoint && *ch.codePoint < 0x80 ? character[0] : kForeignCharacter;
-        const char upper = text >= 'a' && text <= 'z' ? static_cast<char>(text - 'a' + 'A') : text;
+        const char upper = UpperCase(text);
         if (slips::Value(upper) == 0) {
             hand.nonLetters.push_back({hand.letters.size(), std::string(character)});
         }

@@ -15,6 +15,8 @@
 namespace drenvik {
 namespace {
 
+using tests::RandomLetters;
+
 // Two sheets worked out on paper: "meet at the bridge" fills three groups exactly and gives
 // XCWPN JFYYC VFDLS; "attack at dawn" ends in three padding letters and gives RQYSW JVCSQ XGBDE.
 constexpr std::string_view kBridge = "meet at the bridge";
