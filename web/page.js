@@ -50,7 +50,14 @@
     }
     for (const c of form.controls) {
       const element = byId(prefix + c.name);
-      if (!element || c.kind === "edit") {
+      if (!element) {
+        continue;
+      }
+      if (c.kind !== "label") {
+        element.disabled = !c.enabled;
+      }
+      if (c.kind === "edit") {
+        element.readOnly = c.readOnly;
         continue;
       }
       element.textContent = "";
@@ -62,7 +69,9 @@
       const underlined = document.createElement("u");
       underlined.textContent = letter;
       element.append(c.text.slice(0, c.mnemonic), underlined, c.text.slice(c.mnemonic + 1));
-      element.setAttribute("aria-keyshortcuts", "Alt+" + letter.toUpperCase());
+      if (c.enabled) {
+        element.setAttribute("aria-keyshortcuts", "Alt+" + letter.toUpperCase());
+      }
       mnemonics[formName === "Form2" ? "about" : "main"].set(letter.toLowerCase(), element.id);
     }
   }
