@@ -112,9 +112,10 @@
   );
   about.addEventListener("cancel", (event) => event.preventDefault());
 
-  // Line breaks never reach Message, Key or Your result, however the text arrives: typed and
-  // pasted text is mended before it goes in, so that it stays one undo step; anything else that
-  // brought one (a drop, an input method) is mended after.
+  // Line breaks never reach Message, Key or Your result, however the text arrives: typed, pasted
+  // and dropped text is mended before it goes in, so that it stays one undo step; an input
+  // method's text, which the browser has already put in with its breaks made spaces, is put in
+  // again from what the input method gave; anything else is mended after.
   const mended = (id, text, cursor) => {
     put(FIELD[id], text);
     const at = m.drenvik_mend(FIELD[id], cursor);
@@ -126,7 +127,8 @@
       return;
     }
     const data = event.data ?? event.dataTransfer?.getData("text/plain") ?? null;
-    if (data === null || !/^insert(Text|FromPaste|ReplacementText)$/.test(event.inputType)) {
+    const typed = /^insert(Text|FromPaste|FromDrop|ReplacementText)$/.test(event.inputType);
+    if (data === null || !typed) {
       return;
     }
     const fixed = mended(id, data, data.length);
@@ -135,21 +137,40 @@
       document.execCommand("insertText", false, fixed.text);
     }
   });
-  document.addEventListener("input", (event) => {
-    const element = event.target;
-    if (!(element.id in FIELD) || event.isComposing) {
-      return;
-    }
-    const fixed = mended(element.id, element.value, element.selectionStart ?? 0);
+  const mend = (element, text, cursor) => {
+    const fixed = mended(element.id, text, cursor);
     if (fixed) {
       element.value = fixed.text;
       element.setSelectionRange(fixed.cursor, fixed.cursor);
     }
+  };
+  document.addEventListener("input", (event) => {
+    const element = event.target;
+    if (element.id in FIELD && !event.isComposing) {
+      mend(element, element.value, element.selectionStart ?? 0);
+    }
+  });
+  let composing = null;
+  document.addEventListener("compositionstart", (event) => {
+    const element = event.target;
+    if (element.id in FIELD) {
+      const { value, selectionStart, selectionEnd } = element;
+      composing = { before: value, start: selectionStart, end: selectionEnd };
+    }
   });
   document.addEventListener("compositionend", (event) => {
-    if (event.target.id in FIELD) {
-      event.target.dispatchEvent(new Event("input", { bubbles: true }));
+    const element = event.target;
+    const begun = composing;
+    composing = null;
+    if (!(element.id in FIELD)) {
+      return;
     }
+    if (!begun || mended(element.id, event.data, event.data.length) === null) {
+      mend(element, element.value, element.selectionStart ?? 0);
+      return;
+    }
+    const text = begun.before.slice(0, begun.start) + event.data + begun.before.slice(begun.end);
+    mend(element, text, begun.start + event.data.length);
   });
 
   // The worksheet as a table a screen reader reads row by row: each row's label its header, in
@@ -209,7 +230,13 @@
     if (agrees < 0) {
       return;
     }
-    report.textContent = out();
+    // One paragraph a line, so that a line that wraps keeps its indent.
+    report.replaceChildren(
+      ...out()
+        .split("\n")
+        .filter((line) => line !== "")
+        .map((line) => Object.assign(document.createElement("p"), { textContent: line })),
+    );
     checked = true;
     showSheet();
   });
