@@ -21,8 +21,12 @@
       room[i] = text.charCodeAt(i);
     }
   };
-  // Code unit by code unit, so that a lone surrogate comes back as it went.
-  const out = () => {
+  // Results, reports and JSON are well-formed UTF-16, which the browser's decoder reads fastest;
+  // a field's mended text is taken code unit by code unit, so that a lone surrogate comes back as
+  // it went.
+  const decoder = new TextDecoder("utf-16le");
+  const out = () => decoder.decode(units(m.drenvik_out(), m.drenvik_out_units()));
+  const outExactly = () => {
     const all = units(m.drenvik_out(), m.drenvik_out_units());
     let text = "";
     for (let i = 0; i < all.length; i += 8192) {
@@ -119,7 +123,7 @@
   const mended = (id, text, cursor) => {
     put(FIELD[id], text);
     const at = m.drenvik_mend(FIELD[id], cursor);
-    return at < 0 ? null : { text: out(), cursor: at };
+    return at < 0 ? null : { text: outExactly(), cursor: at };
   };
   document.addEventListener("beforeinput", (event) => {
     const id = event.target.id;
