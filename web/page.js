@@ -7,7 +7,9 @@
   const FIELD = { Edit1: 0, Edit2: 1, Hand: 2 };
   const byId = (id) => document.getElementById(id);
 
-  const bytes = Uint8Array.from(atob(MODULE), (c) => c.charCodeAt(0));
+  const bytes = Uint8Array.fromBase64
+    ? Uint8Array.fromBase64(MODULE)
+    : Uint8Array.from(atob(MODULE), (c) => c.charCodeAt(0));
   const { instance } = await WebAssembly.instantiate(bytes, {});
   const m = instance.exports;
   if (m._initialize) {
