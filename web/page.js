@@ -264,7 +264,12 @@
       const old = field(id);
       const fresh = old.cloneNode(false);
       fresh.value = "";
+      const focused = document.activeElement === old;
       old.replaceWith(fresh);
+      // Alt+C pressed in a field leaves the focus there, as in the windows.
+      if (focused) {
+        fresh.focus();
+      }
     }
     m.drenvik_clear();
     checked = false;
