@@ -241,7 +241,7 @@
       ...out()
         .split("\n")
         .filter((line) => line !== "")
-        .map((line) => Object.assign(document.createElement("p"), { textContent: line })),
+        .map((line) => Object.assign(document.createElement("div"), { textContent: line })),
     );
     checked = true;
     showSheet();
