@@ -1,6 +1,9 @@
 // The slips in words a student can act on: where each stands, and the sums that put it right.
 #include "drenvik/cipher.h"
+#include "drenvik/quoted.h"
 #include "drenvik/slips.h"
+
+#include <algorithm>
 
 namespace drenvik {
 namespace {
@@ -64,6 +67,20 @@ std::string SumToValue(bool encrypts, const WorkPosition& p) {
     return sum;
 }
 
+// How many sums a run left out lists before it only counts the rest.
+constexpr std::size_t kSumsListed = 10;
+
+std::string Letter(char ch) {
+    return std::string(1, ch);
+}
+
+std::string Places(int places, std::string_view one, std::string_view two, std::string_view many) {
+    if (places == 1) {
+        return std::string(one);
+    }
+    return places == 2 ? std::string(two) : std::to_string(places) + std::string(many);
+}
+
 std::string HintText(const Worksheet& sheet, const Slip& slip) {
     switch (*slip.hint) {
     case Hint::OneTooMany:
@@ -72,34 +89,135 @@ std::string HintText(const Worksheet& sheet, const Slip& slip) {
         return "one too few";
     case Hint::NextKey:
         return "with the key letter of the next position, " +
-               std::string(1, *sheet.At(slip.position + 1).key);
+               Letter(*sheet.At(slip.position + 1).key);
     case Hint::PreviousKey:
         return "with the key letter of the previous position, " +
-               std::string(1, *sheet.At(slip.position - 1).key);
+               Letter(*sheet.At(slip.position - 1).key);
     case Hint::WrongDirection:
         return sheet.Encrypts() ? "subtracted instead of added" : "added instead of subtracted";
     case Hint::Padding:
         return "a padding X";
+    case Hint::ZeroForZ:
+        return "Z is 26, not 0";
+    case Hint::Value:
+        return "its value, not its letter";
+    case Hint::ValueOver26:
+        return "take 26 off: " + std::to_string(slip.step) +
+               " - 26 = " + std::to_string(slip.step - 26);
+    case Hint::LooksLike:
+        return "a digit, not the letter";
     }
     return {};
 }
 
+// A key letter used at a later position than its own is late: step -1 took the previous one.
 std::string StepText(int step) {
     const int places = step < 0 ? -step : step;
-    std::string text = "you used the key ";
-    text += places == 1 ? "one letter " : "two letters ";
-    text += step > 0 ? "late" : "early";
+    std::string text =
+        "you used the key " + Places(places, "one letter", "two letters", " letters");
+    text += step > 0 ? " early" : " late";
     text += " (each sum took the key letter ";
-    switch (step) {
-    case 1:
-        return text + "of the next position)";
-    case -1:
-        return text + "of the previous position)";
-    case 2:
-        return text + "two positions on)";
-    default:
-        return text + "two positions back)";
+    if (step > 0) {
+        return text +
+               Places(places, "of the next position)", "two positions on)", " positions on)");
     }
+    return text +
+           Places(places, "of the previous position)", "two positions back)", " positions back)");
+}
+
+// What the hand wrote at one of its places, as it was written: a letter as it is, anything else
+// quoted.
+std::string Written(const HandLetters& hand, std::size_t at, char text) {
+    const auto found =
+        std::lower_bound(hand.nonLetters.begin(), hand.nonLetters.end(), at,
+                         [](const HandCharacter& c, std::size_t place) { return c.at < place; });
+    if (found != hand.nonLetters.end() && found->at == at) {
+        return Quoted(found->bytes);
+    }
+    return LetterValue(text) ? Letter(text) : Quoted(std::string_view(&text, 1));
+}
+
+// The letters written too many, as written: in one piece when all are letters.
+std::string WrittenRun(const HandLetters& hand, const Slip& slip) {
+    bool letters = true;
+    for (const char ch : slip.letters) {
+        letters = letters && LetterValue(ch).has_value();
+    }
+    if (letters) {
+        return slip.letters;
+    }
+    std::string text;
+    for (std::size_t k = 0; k < slip.letters.size(); ++k) {
+        if (k > 0) {
+            text += ' ';
+        }
+        text += Written(hand, slip.hand + k, slip.letters[k]);
+    }
+    return text;
+}
+
+// The sums of the right letters first..last (positions first to last) in a list a report may wrap:
+// "B = X (24) + D (4) = 28 - 26 = 2," and so on, at most kSumsListed of them.
+void AppendSums(const Worksheet& sheet, std::size_t first, std::size_t last,
+                std::vector<std::string>& parts) {
+    std::size_t listed = 0;
+    std::size_t letters = 0;
+    for (std::size_t k = first; k <= last; ++k) {
+        const WorkPosition p = sheet.At(k);
+        if (!p.result) {
+            continue;
+        }
+        ++letters;
+        if (listed < kSumsListed) {
+            if (listed > 0) {
+                parts.back() += ",";
+            }
+            parts.push_back(Letter(*p.result) + " = " + SumToValue(sheet.Encrypts(), p));
+            ++listed;
+        }
+    }
+    if (letters > listed) {
+        parts.back() += ",";
+        parts.push_back("and " + std::to_string(letters - listed) + " more");
+    }
+}
+
+// The right letters first..last in one piece: "NQBDE".
+std::string RightLetters(const Worksheet& sheet, std::size_t first, std::size_t last) {
+    std::string letters;
+    for (std::size_t k = first; k <= last; ++k) {
+        if (const std::optional<char> letter = sheet.At(k).result) {
+            letters += *letter;
+        }
+    }
+    return letters;
+}
+
+// "group 3", "groups 3 and 4", "groups 3 to 5": where a slip covers whole groups.
+std::string Groups(std::size_t first, std::size_t last) {
+    const std::size_t from = first / kGroupSize + 1;
+    const std::size_t to = last / kGroupSize + 1;
+    if (from == to) {
+        return "group " + std::to_string(from);
+    }
+    return "groups " + std::to_string(from) + (to == from + 1 ? " and " : " to ") +
+           std::to_string(to);
+}
+
+// The keystream as the student had it before its padding, in pieces: its letters when few enough
+// to read, and what pads it.
+void AppendKeystream(const Worksheet& sheet, std::vector<std::string>& parts) {
+    const std::size_t length = sheet.KeyPaddingFrom();
+    parts.push_back("the keystream has " + std::to_string(length) +
+                    (length == 1 ? " character," : " characters,"));
+    constexpr std::size_t kShown = 30;
+    if (length <= kShown) {
+        parts.push_back(std::string(sheet.Key().substr(0, length)) + ",");
+    }
+    const std::string_view padding = sheet.Key().substr(length);
+    parts.push_back("and is padded to " + std::to_string(sheet.Key().size()));
+    parts.push_back(std::string("with its own first ") +
+                    (padding.size() == 1 ? "one, " : "ones, ") + std::string(padding));
 }
 
 } // namespace
@@ -115,57 +233,140 @@ std::string WrittenSum(bool encrypts, const WorkPosition& p) {
     return SumToValue(encrypts, p) + " = " + std::string(1, *p.result);
 }
 
-std::string DescribeSlip(const Worksheet& sheet, const Slip& slip) {
+std::vector<std::string> DescribeSlipParts(const Worksheet& sheet, const Slip& slip,
+                                           const HandLetters& hand) {
     const bool grouped = sheet.Encrypts();
-    const auto letter = [](char ch) { return std::string(1, ch); };
+    const std::size_t letters = sheet.Letters().size();
+    const auto stretch = [&](std::string_view joint) {
+        return Stretch(grouped, slip.first, slip.last, joint);
+    };
+    std::vector<std::string> parts;
     switch (slip.kind) {
-    case SlipKind::Wrong: {
+    case SlipKind::Wrong:
+    case SlipKind::Number: {
         const WorkPosition p = sheet.At(slip.position);
-        std::string text = LetterPlace(grouped, slip.first) + ": you wrote " + letter(slip.wrote) +
-                           ", it is " + letter(*p.result) + ": " + WrittenSum(grouped, p);
+        const bool letter = LetterValue(slip.wrote).has_value();
+        const std::string wrote =
+            slip.kind == SlipKind::Number ? slip.letters : Written(hand, slip.hand, slip.wrote);
+        parts.push_back(LetterPlace(grouped, slip.first) + ": you wrote " + wrote +
+                        (letter || slip.kind == SlipKind::Number ? "" : ", which is no letter") +
+                        ", it is " + Letter(*p.result) + ":");
+        // The hint stays beside the sum it is about.
+        parts.push_back(WrittenSum(grouped, p));
         if (slip.hint) {
-            text += " (" + HintText(sheet, slip) + ")";
+            parts.back() += " (" + HintText(sheet, slip) + ")";
         }
-        return text;
+        break;
     }
     case SlipKind::LeftOut: {
-        const WorkPosition p = sheet.At(slip.position);
-        return LetterPlace(grouped, slip.first) + ": you left out " + letter(*p.result) + ": " +
-               WrittenSum(grouped, p);
+        if (slip.first == slip.last) {
+            const WorkPosition p = sheet.At(slip.position);
+            parts.push_back(LetterPlace(grouped, slip.first) + ": you left out " +
+                            Letter(*p.result) + ":");
+            parts.push_back(WrittenSum(grouped, p));
+            break;
+        }
+        const std::string right = RightLetters(sheet, slip.position, slip.lastPosition);
+        if (slip.last + 1 == letters) {
+            parts.push_back("from " + LetterPlace(grouped, slip.first) +
+                            " on: you stopped short and left out " + right + ":");
+        } else if (grouped && slip.first % kGroupSize == 0 && (slip.last + 1) % kGroupSize == 0) {
+            parts.push_back(
+                Groups(slip.first, slip.last) + ": you left out " +
+                (slip.last - slip.first < kGroupSize ? "the whole group, " : "whole groups, ") +
+                right + ":");
+        } else {
+            parts.push_back(stretch("to") + ": you left out " + right + ":");
+        }
+        AppendSums(sheet, slip.position, slip.lastPosition, parts);
+        break;
     }
-    case SlipKind::Extra:
-        return (slip.first == 0 ? "before " + LetterPlace(grouped, 0)
-                                : "after " + LetterPlace(grouped, slip.first - 1)) +
-               ": you wrote " + letter(slip.wrote) + " too many";
+    case SlipKind::Extra: {
+        const std::string where = slip.first == 0 ? "before " + LetterPlace(grouped, 0)
+                                                  : "after " + LetterPlace(grouped, slip.first - 1);
+        const std::size_t count = slip.letters.size();
+        if (count == 1) {
+            parts.push_back(where + ": you wrote " + WrittenRun(hand, slip) + " too many");
+            break;
+        }
+        // Written twice: the letters just before, again.
+        if (count <= slip.first &&
+            sheet.Letters().compare(slip.first - count, count, slip.letters) == 0) {
+            const std::size_t from = slip.first - count;
+            const std::string again = grouped && from % kGroupSize == 0 && count % kGroupSize == 0
+                                          ? Groups(from, slip.first - 1)
+                                          : Stretch(grouped, from, slip.first - 1, "to");
+            parts.push_back("after " +
+                            (grouped && slip.first % kGroupSize == 0
+                                 ? Groups(slip.first - 1, slip.first - 1)
+                                 : LetterPlace(grouped, slip.first - 1)) +
+                            ": you wrote " + again + " twice, " + slip.letters);
+            break;
+        }
+        parts.push_back(where + ": you wrote " + std::to_string(count) + " letters too many, " +
+                        WrittenRun(hand, slip));
+        // Past the last letter, where the keystream ended before the line.
+        if (slip.first == letters && sheet.Key().size() < sheet.Size()) {
+            parts.back() += ";";
+            parts.push_back("the keystream covers " + std::to_string(sheet.Key().size()) +
+                            " of the " + std::to_string(sheet.Size()) +
+                            " positions, so the result ends there");
+        }
+        break;
+    }
     case SlipKind::Swapped: {
         const char a = *sheet.At(slip.position).result;
         const char b = *sheet.At(slip.lastPosition).result;
-        return Stretch(grouped, slip.first, slip.last, "and") + ": you swapped them, you wrote " +
-               letter(b) + letter(a) + ", it is " + letter(a) + letter(b);
+        parts.push_back(stretch("and") + ": you swapped them, you wrote " + Letter(b) + Letter(a) +
+                        ", it is " + Letter(a) + Letter(b));
+        break;
     }
     case SlipKind::KeyOutOfStep:
-        return Stretch(grouped, slip.first, slip.last, "to") + ": " + StepText(slip.step);
+        parts.push_back(stretch("to") + ": " + StepText(slip.step));
+        break;
     case SlipKind::WrongDirection:
-        return Stretch(grouped, slip.first, slip.last, "to") +
-               (grouped ? ": you subtracted the key letter instead of adding it"
-                        : ": you added the key letter instead of subtracting it");
-    case SlipKind::PaddingLeftOut: {
-        std::string text =
-            Stretch(grouped, slip.first, slip.last, "to") + ": you left out the padding: ";
-        for (std::size_t k = slip.position; k <= slip.lastPosition; ++k) {
-            const WorkPosition p = sheet.At(k);
-            if (!p.result) {
-                continue;
-            }
-            if (k != slip.position) {
-                text += ", ";
-            }
-            text += letter(*p.result) + " = " + SumToValue(grouped, p);
+        parts.push_back(stretch("to") +
+                        (grouped ? ": you subtracted the key letter instead of adding it"
+                                 : ": you added the key letter instead of subtracting it"));
+        break;
+    case SlipKind::OneOff: {
+        // Counting A as 0 takes one off each sum, and off its letter once more in an encryption;
+        // in a decryption the two ones cancel and the letter comes out one more.
+        const bool countedFromZero = (slip.step < 0) == grouped;
+        parts.push_back(stretch("to") + ": every letter is one too " +
+                        (slip.step > 0 ? "many" : "few") +
+                        (countedFromZero ? ", as if you counted A as 0" : ""));
+        break;
+    }
+    case SlipKind::PaddingLeftOut:
+        parts.push_back(stretch("to") + ": you left out the padding:");
+        AppendSums(sheet, slip.position, slip.lastPosition, parts);
+        break;
+    case SlipKind::KeyNotPadded:
+        parts.push_back(stretch("to") + ": you left out " +
+                        RightLetters(sheet, slip.position, slip.lastPosition) +
+                        ", as if you had not padded the keystream:");
+        AppendKeystream(sheet, parts);
+        parts.back() += ":";
+        AppendSums(sheet, slip.position, slip.lastPosition, parts);
+        break;
+    case SlipKind::KeyPaddedWithX:
+        parts.push_back(stretch("to") + ": you padded the keystream with X:");
+        AppendKeystream(sheet, parts);
+        break;
+    }
+    return parts;
+}
+
+std::string DescribeSlip(const Worksheet& sheet, const Slip& slip, const HandLetters& hand) {
+    std::string text;
+    for (const std::string& part : DescribeSlipParts(sheet, slip, hand)) {
+        if (!text.empty()) {
+            text += ' ';
         }
-        return text;
+        text += part;
     }
-    }
-    return {};
+    return text;
 }
 
 } // namespace drenvik

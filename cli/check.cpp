@@ -13,15 +13,17 @@ Worksheet SheetFor(Direction direction, const Line& line, std::string_view keyTe
 
 std::optional<bool> CheckLine(Direction direction, std::size_t number, const Line& line,
                               std::string_view keyText, std::optional<std::string_view> hand,
-                              const std::function<bool(std::string_view)>& report) {
+                              const std::function<bool(std::string_view)>& report,
+                              std::size_t width) {
     return ReportCheck(SheetFor(direction, line, keyText), hand,
-                       "line " + std::to_string(number) + ": ", report);
+                       "line " + std::to_string(number) + ": ", report, width);
 }
 
 LineCheck CheckLine(Direction direction, std::size_t number, const Line& line,
-                    std::string_view keyText, std::optional<std::string_view> hand) {
+                    std::string_view keyText, std::optional<std::string_view> hand,
+                    std::size_t width) {
     CheckReport check = ReportCheck(SheetFor(direction, line, keyText), hand,
-                                    "line " + std::to_string(number) + ": ");
+                                    "line " + std::to_string(number) + ": ", width);
     return {check.agrees, std::move(check.text)};
 }
 

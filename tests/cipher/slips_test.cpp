@@ -96,24 +96,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "letter 5: you left out C: W (23) - T (20) = 3 = C\n"},
         SlipCase{"DecryptionSwapped", false, "XCWPN JFYYC VFDLS", kBridgeKey, "MEEATTTHEBRIDGE",
                  "letters 4 and 5: you swapped them, you wrote AT, it is TA\n"},
-        SlipCase{"NothingWritten", true, kDawn, kDawnKey, "", "letter by letter"},
+        SlipCase{"NothingWritten", true, kDawn, kDawnKey, "",
+                 "from group 1, letter 1 on: you stopped short and left out RQYSWJVCSQXGBDE: R = "
+                 "A (1) + Q (17) = 18, Q = T (20) + W (23) = 43 - 26 = 17, Y = T (20) + E (5) = "
+                 "25, S = A (1) + R (18) = 19, W = C (3) + T (20) = 23, J = K (11) + Y (25) = 36 "
+                 "- 26 = 10, V = A (1) + U (21) = 22, C = T (20) + I (9) = 29 - 26 = 3, S = D "
+                 "(4) + O (15) = 19, Q = A (1) + P (16) = 17, and 5 more\n"},
         SlipCase{"AnotherKey", true, kBridge, kBridgeKey, "QWERT YUIOP ASDFG", "letter by letter"}),
     [](const testing::TestParamInfo<SlipCase>& row) { return row.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, SlipReportTest,
     testing::Values(
-        SlipCase{"KeyOneLate", true, kBridge, kBridgeKey, "XCWPN FKBFF OIIUG",
-                 "group 2, letter 1 to group 3, letter 5: you used the key one letter late (each "
+        // A key letter used before its own position is early, after it late.
+        SlipCase{"KeyOneEarly", true, kBridge, kBridgeKey, "XCWPN FKBFF OIIUG",
+                 "group 2, letter 1 to group 3, letter 5: you used the key one letter early (each "
                  "sum took the key letter of the next position)\n"},
-        SlipCase{"KeyOneEarly", true, kBridge, kBridgeKey, "XPCLW JFYYC VFDLS",
-                 "group 1, letters 2 to 5: you used the key one letter early (each sum took the "
+        SlipCase{"KeyOneLate", true, kBridge, kBridgeKey, "XPCLW JFYYC VFDLS",
+                 "group 1, letters 2 to 5: you used the key one letter late (each sum took the "
                  "key letter of the previous position)\n"},
-        SlipCase{"KeyTwoLate", true, kBridge, kBridgeKey, "XCWPN JFYYC RNRID",
-                 "group 3, letters 1 to 5: you used the key two letters late (each sum took the "
+        SlipCase{"KeyTwoEarly", true, kBridge, kBridgeKey, "XCWPN JFYYC RNRID",
+                 "group 3, letters 1 to 5: you used the key two letters early (each sum took the "
                  "key letter two positions on)\n"},
-        SlipCase{"KeyTwoEarly", true, kBridge, kBridgeKey, "XCPRS PGYYC VFDLS",
-                 "group 1, letter 3 to group 2, letter 2: you used the key two letters early "
+        SlipCase{"KeyTwoLate", true, kBridge, kBridgeKey, "XCPRS PGYYC VFDLS",
+                 "group 1, letter 3 to group 2, letter 2: you used the key two letters late "
                  "(each sum took the key letter two positions back)\n"},
         SlipCase{"SubtractedInEncryption", true, kBridge, kBridgeKey, "XCWPN DHQKA VFDLS",
                  "group 2, letters 1 to 5: you subtracted the key letter instead of adding it\n"},
@@ -162,8 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
         // One too few and the previous key letter both give P: no hint.
         SlipCase{"TwoCausesNoHint", true, kDawn, kDawnKey, "RQYSW JVCSP XGBDE",
                  "group 2, letter 5: you wrote P, it is Q: A (1) + P (16) = 17 = Q\n"},
-        SlipCase{"PaddingAndOneTooManyNoHint", true, kDawn, kDawnKey, "RQYSW JVCSQ XGCDE",
-                 "group 3, letter 3: you wrote C, it is B: X (24) + D (4) = 28 - 26 = 2 = B\n"}),
+        // The padding is no cause where another fits.
+        SlipCase{"OneTooManyInThePadding", true, kDawn, kDawnKey, "RQYSW JVCSQ XGCDE",
+                 "group 3, letter 3: you wrote C, it is B: X (24) + D (4) = 28 - 26 = 2 = B (one "
+                 "too many)\n"}),
     [](const testing::TestParamInfo<SlipCase>& row) { return row.param.name; });
 
 // Up to kFewSlips a short line is explained; one more and it is compared letter by letter.
@@ -177,9 +185,13 @@ TEST(FindSlips, FallsBackPastTheLimit) {
     EXPECT_EQ(SlipLimit(1000), 100u);
 }
 
-TEST(PrepareHand, SetsAsideWhatIsNoLetter) {
-    const std::string text = std::string("xc w\tq.n") + kForeignCharacter + "a";
-    EXPECT_EQ(PrepareHand(text), (HandLetters{"XCWQNA", {4, 6, 8}}));
+// What separates groups takes no place; anything else that is no letter takes the place where it
+// was written, and keeps its bytes for the report.
+TEST(PrepareHand, KeepsNonLettersInTheirPlaces) {
+    EXPECT_EQ(PrepareHand("xc w\tq.n\xc3\xa9@a\xc2\xa0"),
+              (HandLetters{std::string("XCWQN") + kForeignCharacter + "@A",
+                           {{5, "\xc3\xa9"}, {6, "@"}},
+                           "\t.\xc2\xa0"}));
 }
 
 // Random lines with slips of every kind planted: whatever is found rebuilds the hand letters, is
