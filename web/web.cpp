@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -250,14 +251,9 @@ std::optional<Worksheet> SheetOfLast() {
                                             : Worksheet::Decrypt(text, keyText);
 }
 
-std::optional<std::string_view> Hand() {
-    const std::u16string_view hand = Field(DRENVIK_HAND);
-    if (hand.empty()) {
-        return std::nullopt;
-    }
-    static std::string bytes;
-    bytes = Utf8FromField(hand);
-    return bytes;
+// "Your result" is always there to check, empty or not, as a hand line is.
+std::string Hand() {
+    return Utf8FromField(Field(DRENVIK_HAND));
 }
 
 // The "you wrote" row and the marks under it, a cell for each position of the sheet.
@@ -444,7 +440,9 @@ int32_t drenvik_check(void) {
     if (!sheet) {
         return -1;
     }
-    const drenvik::CheckReport report = drenvik::ReportCheck(*sheet, Hand(), kReportHead);
+    // The browser wraps the lines to the page's width.
+    const drenvik::CheckReport report =
+        drenvik::ReportCheck(*sheet, Hand(), kReportHead, std::numeric_limits<std::size_t>::max());
     Held().out = FieldFromUtf8(report.text);
     return report.agrees ? 1 : 0;
 }
@@ -466,7 +464,9 @@ int32_t drenvik_worksheet(int32_t checked) {
     if (!sheet) {
         return 0;
     }
-    Held().out = SheetJson(*sheet, checked != 0 ? Hand() : std::nullopt);
+    const std::string hand = Hand();
+    Held().out =
+        SheetJson(*sheet, checked != 0 ? std::optional<std::string_view>(hand) : std::nullopt);
     return 1;
 }
 }

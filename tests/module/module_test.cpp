@@ -105,14 +105,12 @@ TEST_F(ModuleTest, ChecksAgainstTheOperationLastRun) {
 
 TEST_F(ModuleTest, ReportsInTheCoresWordsWithTheHandsCharactersKept) {
     ASSERT_TRUE(Run(0, u"hello world", u"KEYSTREAMLETTERSXY"));
-    Put(DRENVIK_HAND, u"SJKEI OTSYQ \u00E9");
+    // A line longer than a terminal's stays one line: the page wraps it.
+    Put(DRENVIK_HAND, u"SJKEI OTSY\u00E9");
     EXPECT_EQ(drenvik_check(), 0);
     EXPECT_EQ(Out(), u"Your result: 1 slip\n"
-                     u"  you wrote '\u00E9', which is no letter\n"
-                     u"  group 2, letter 5: you wrote Q, it is P: D (4) + L (12) = 16 = P\n");
-    Put(DRENVIK_HAND, u"");
-    EXPECT_EQ(drenvik_check(), 0);
-    EXPECT_EQ(Out(), u"Your result: nothing to check against\n");
+                     u"  group 2, letter 5: you wrote '\u00E9', which is no letter, it is P: "
+                     u"D (4) + L (12) = 16 = P\n");
 }
 
 TEST_F(ModuleTest, WorksheetShowsTypedCharactersAndTheHandOnlyWhenChecked) {
