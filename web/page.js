@@ -188,7 +188,7 @@
       part.remove();
     }
     if (!m.drenvik_worksheet(checked ? 1 : 0)) {
-      return;
+      return false;
     }
     const sheet = JSON.parse(out());
     for (let first = 0; first < sheet.shown; first += sheet.part) {
@@ -215,6 +215,7 @@
     }
     table.hidden = false;
     byId("SheetNote").textContent = sheet.note;
+    return true;
   };
 
   const report = byId("Report");
@@ -246,10 +247,10 @@
     checked = true;
     showSheet();
   });
+  // The sheet of the fields as they are now, printed as the print style sheet lays it out.
   byId("Print").addEventListener("click", () => {
     putFields();
-    if (m.drenvik_worksheet(0)) {
-      showSheet();
+    if (showSheet()) {
       window.print();
     }
   });
