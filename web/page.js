@@ -7,10 +7,22 @@
   const FIELD = { Edit1: 0, Edit2: 1, Hand: 2 };
   const byId = (id) => document.getElementById(id);
 
-  const bytes = Uint8Array.fromBase64
-    ? Uint8Array.fromBase64(MODULE)
-    : Uint8Array.from(atob(MODULE), (c) => c.charCodeAt(0));
-  const { instance } = await WebAssembly.instantiate(bytes, {});
+  // The module, gzip-compressed and in base64, unpacked by the browser itself.
+  const load = async () => {
+    const packed = Uint8Array.fromBase64
+      ? Uint8Array.fromBase64(MODULE)
+      : Uint8Array.from(atob(MODULE), (c) => c.charCodeAt(0));
+    const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
+    return WebAssembly.instantiate(await new Response(unpacked).arrayBuffer(), {});
+  };
+  // Without the module the page can do nothing: it says so rather than show dead buttons.
+  const { instance } = await load().catch((error) => {
+    byId("Unsupported").hidden = false;
+    for (const id of ["Form1", "Work"]) {
+      byId(id).hidden = true;
+    }
+    throw error;
+  });
   const m = instance.exports;
   if (m._initialize) {
     m._initialize();
