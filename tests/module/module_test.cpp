@@ -139,6 +139,34 @@ TEST_F(ModuleTest, WorksheetShowsTypedCharactersAndTheHandOnlyWhenChecked) {
     EXPECT_EQ(drenvik_worksheet(0), 0);
 }
 
+// The rows of a worksheet's JSON, without what comes before them.
+std::string Rows(const std::string& sheet) {
+    return sheet.substr(sheet.find(R"("rows":)"));
+}
+
+TEST_F(ModuleTest, WorksheetOfALongTextShowsItsStartAsTheWholeTextsSheetHasIt) {
+    // 3001 positions: spaces take none, a pair one; the key's padding and the message's lie far
+    // past what the sheet shows.
+    std::u16string message = u"\U0001F600";
+    for (int i = 0; i < 3000; ++i) {
+        message += i % 2 == 0 ? u"a " : u"b";
+    }
+    for (const int32_t operation : {0, 1}) {
+        ASSERT_TRUE(Run(operation, message, u"XYZ" + message.substr(2, 1200)));
+        ASSERT_EQ(drenvik_worksheet(0), 1);
+        const std::string start = Ascii(Out());
+        EXPECT_NE(start.find(R"("shown":500,)"), std::string::npos) << start.substr(0, 200);
+        EXPECT_NE(start.find("The worksheet shows the first 500 positions."), std::string::npos);
+        // Checked, the sheet is worked whole, to line the hand up with the whole result.
+        Put(DRENVIK_HAND, u"");
+        ASSERT_EQ(drenvik_worksheet(1), 1);
+        const std::string whole = Ascii(Out());
+        const std::string rows = Rows(start);
+        EXPECT_EQ(Rows(whole).substr(0, rows.find(R"({"label":"result","part":"blank")")),
+                  rows.substr(0, rows.find(R"({"label":"result","part":"blank")")));
+    }
+}
+
 TEST_F(ModuleTest, FormsGiveCaptionsWithTheirMnemonics) {
     drenvik_forms();
     const std::string forms = Ascii(Out());
