@@ -1,12 +1,10 @@
 // Makes the one-file page: the template with its style sheet, its script and the module inlined
-// (gzip-compressed, as base64, for the browser's own decompression to unpack), and a
-// Content-Security-Policy that allows that script and that style by their hashes, the
+// (as base64), and a Content-Security-Policy that allows that script and that style by their hashes, the
 // module's compilation, and nothing else: nothing to fetch, connect to, submit or frame.
 //   node build_page.mjs <page.html> <page.css> <page.js> <module.wasm> <out.html>
 import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 import process from "node:process";
-import { constants, gzipSync } from "node:zlib";
 
 // The page is one file to carry on a stick or send by mail; past this it is no longer small.
 const LIMIT = 200_000;
@@ -22,8 +20,9 @@ if (!outPath) {
 
 const template = readFileSync(templatePath, "utf8");
 const style = readFileSync(stylePath, "utf8");
-const packed = gzipSync(readFileSync(modulePath), { level: constants.Z_BEST_COMPRESSION });
-const script = readFileSync(scriptPath, "utf8").split("@MODULE@").join(packed.toString("base64"));
+const script = readFileSync(scriptPath, "utf8")
+  .split("@MODULE@")
+  .join(readFileSync(modulePath).toString("base64"));
 if (/<\/style/i.test(style) || /<\/script|<!--/i.test(script)) {
   fail("the style or the script would end its element early");
 }

@@ -2,27 +2,30 @@
 // The page's script moves text between the fields and the module (web/web.cpp) and lays out what
 // the module answers. Every rule is the module's: the cipher, the line breaks dropped, the empty
 // fields, the worksheet, the check and its words.
-(async () => {
+(() => {
   const MODULE = "@MODULE@";
   const FIELD = { Edit1: 0, Edit2: 1, Hand: 2 };
   const byId = (id) => document.getElementById(id);
 
-  // The module, gzip-compressed and in base64, unpacked by the browser itself.
-  const load = async () => {
-    const packed = Uint8Array.fromBase64
+  // Compiled at once rather than in the background: a module this small takes a millisecond or
+  // two, fewer than the round trips of waiting for it.
+  const load = () => {
+    const bytes = Uint8Array.fromBase64
       ? Uint8Array.fromBase64(MODULE)
       : Uint8Array.from(atob(MODULE), (c) => c.charCodeAt(0));
-    const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
-    return WebAssembly.instantiate(await new Response(unpacked).arrayBuffer(), {});
+    return new WebAssembly.Instance(new WebAssembly.Module(bytes), {});
   };
-  // Without the module the page can do nothing: it says so rather than show dead buttons.
-  const { instance } = await load().catch((error) => {
+  let instance;
+  try {
+    instance = load();
+  } catch (error) {
+    // Without the module the page can do nothing: it says so rather than show dead buttons.
     byId("Unsupported").hidden = false;
     for (const id of ["Form1", "Work"]) {
       byId(id).hidden = true;
     }
     throw error;
-  });
+  }
   const m = instance.exports;
   if (m._initialize) {
     m._initialize();
