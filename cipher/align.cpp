@@ -15,7 +15,8 @@ enum class Step : std::uint8_t {
     Swapped,
     Run,
     Twice,
-    Groups,
+    LeftRun,
+    ExtraRun,
     LeftOut,
     Extra,
     Padding,
@@ -82,7 +83,7 @@ private:
 };
 
 // The furthest right letter a path of some cost reaches on one diagonal (hand index less right
-// index), with the left-out and extra runs it took: the fewer the better at the same reach.
+// index), with the runs left out or too many it took: the fewer the better at the same reach.
 struct Cell {
     std::size_t reach = kNone;
     std::size_t indels = 0;
@@ -113,11 +114,9 @@ struct Level {
 // length squared.
 constexpr std::ptrdiff_t kLag = 128;
 constexpr std::ptrdiff_t kBand = 32;
-// Letters written twice in a row are looked for up to this many; whole groups left out up to
-// kGroupJumps of them.
-constexpr std::size_t kTwice = 32;
-constexpr std::size_t kGroupJumps = 6;
-// Letters that agree around a run left out whole, or before letters run on past the end.
+// Letters written twice in a row, left out or too many in one place, are one slip up to this many.
+constexpr std::size_t kRunJump = kRunReach;
+// Letters that agree around a run left out or too many, or before letters run on past the end.
 constexpr std::size_t kAgreeing = 2;
 
 // Fewest slips by furthest reach per cost and diagonal (Ukkonen, Myers): each cost's cells come
@@ -246,7 +245,7 @@ private:
     Level Next(const Level& level) {
         const auto n = static_cast<std::ptrdiff_t>(right_.size());
         const auto m = static_cast<std::ptrdiff_t>(hand_.size());
-        const auto jump = static_cast<std::ptrdiff_t>(std::max(kTwice, kGroupJumps * kGroupSize));
+        const auto jump = static_cast<std::ptrdiff_t>(kRunJump);
         const std::ptrdiff_t low = std::max(level.low - jump, -n);
         const std::ptrdiff_t high = std::min(level.High() + jump, m);
         Level next;
@@ -324,19 +323,21 @@ private:
                 add(i + 1, below->indels, {i, j, below->node, 1, 0, Step::Number, {}});
             }
             if (j < hand_.size()) {
-                add(i, below->indels + 1, {i, j, below->node, 1, 1, Step::Extra, {}});
+                add(i, below->indels + Goes(*below, Step::Extra),
+                    {i, j, below->node, 1, 1, Step::Extra, {}});
             }
         }
         if (const Cell* above = level.At(d + 1); above && above->reach < right_.size()) {
             const std::size_t i = above->reach;
-            add(i + 1, above->indels + 1,
+            add(i + 1, above->indels + Goes(*above, Step::LeftOut),
                 {i, handAt(i, d + 1), above->node, 1, 1, Step::LeftOut, {}});
         }
         // The letters just before, written again: one slip however many.
         std::optional<Candidate> twice;
-        for (std::size_t k = 2; k <= kTwice; ++k) {
+        for (std::size_t k = 2; k <= kRunJump; ++k) {
             const Cell* from = level.At(d - static_cast<std::ptrdiff_t>(k));
-            if (from == nullptr || JustLeftGroups(*from)) {
+            // Written right the first time: else wrong letters then "twice" would pass for any.
+            if (from == nullptr || from->agreed < k) {
                 continue;
             }
             const std::size_t i = from->reach;
@@ -352,27 +353,36 @@ private:
         if (twice) {
             add(twice->start, twice->indels, twice->node);
         }
-        // Whole groups left out, from where a group starts.
-        std::optional<Candidate> groups;
-        for (std::size_t g = 1; g <= kGroupJumps; ++g) {
-            const std::size_t k = g * kGroupSize;
-            const Cell* from = level.At(d + static_cast<std::ptrdiff_t>(k));
-            if (from == nullptr || from->reach % kGroupSize != 0 ||
-                from->reach + k > right_.size() || (groups && from->reach + k <= groups->start)) {
-                continue;
+        // Letters left out, or too many, in one place between letters that agree: one slip.
+        std::optional<Candidate> leftOut;
+        std::optional<Candidate> tooMany;
+        for (std::size_t k = 2; k <= kRunJump; ++k) {
+            const auto jump = static_cast<std::ptrdiff_t>(k);
+            if (const Cell* from = level.At(d + jump)) {
+                const std::size_t i = from->reach;
+                const std::size_t j = handAt(i, d + jump);
+                if ((!leftOut || i + k > leftOut->start) && Agrees(*from, i, j, k, 0)) {
+                    leftOut = Candidate{
+                        i + k,
+                        from->indels + 1,
+                        {i, j, from->node, 1, static_cast<std::uint32_t>(k), Step::LeftRun, {}}};
+                }
             }
-            const std::size_t i = from->reach;
-            const std::size_t j = handAt(i, d + static_cast<std::ptrdiff_t>(k));
-            if (!Agrees(*from, i, j, k)) {
-                continue;
+            if (const Cell* from = level.At(d - jump)) {
+                const std::size_t i = from->reach;
+                const std::size_t j = handAt(i, d - jump);
+                if ((!tooMany || i > tooMany->start) && Agrees(*from, i, j, 0, k)) {
+                    tooMany = Candidate{
+                        i,
+                        from->indels + 1,
+                        {i, j, from->node, 1, static_cast<std::uint32_t>(k), Step::ExtraRun, {}}};
+                }
             }
-            groups =
-                Candidate{i + k,
-                          from->indels + 1,
-                          {i, j, from->node, 1, static_cast<std::uint32_t>(k), Step::Groups, {}}};
         }
-        if (groups) {
-            add(groups->start, groups->indels, groups->node);
+        for (const std::optional<Candidate>& run : {leftOut, tooMany}) {
+            if (run) {
+                add(run->start, run->indels, run->node);
+            }
         }
         if (count == 0) {
             return {};
@@ -399,21 +409,42 @@ private:
         return {reach, chosen->indels, paths_.Add(chosen->node), reach - chosen->start};
     }
 
+    // The runs left out or too many a step adds to a path's: none where it goes on with one, so
+    // that of two paths as short, the one that tells fewer slips is taken.
+    [[nodiscard]] std::size_t Goes(const Cell& cell, Step step) const {
+        return cell.agreed == 0 && paths_.StepOf(cell.node) == step ? 0 : 1;
+    }
+
     // Whether a path's last step is one that a run of the other kind may not touch: letters
     // left out and written too many in one place are letters written wrong.
     [[nodiscard]] bool JustLeftGroups(const Cell& cell) const {
-        return cell.agreed == 0 && paths_.StepOf(cell.node) == Step::Groups;
+        return cell.agreed == 0 && paths_.StepOf(cell.node) == Step::LeftRun;
     }
-    // Whole groups left out are one slip between letters that agree on both sides (or from the
-    // line's start): else any line could be groups left out, then letters run on past the end.
-    [[nodiscard]] bool Agrees(const Cell& from, std::size_t i, std::size_t j, std::size_t k) const {
-        const bool before = from.agreed >= kAgreeing || i == 0;
-        return before && j + kAgreeing <= hand_.size() && i + k + kAgreeing <= right_.size() &&
-               right_.compare(i + k, kAgreeing, hand_, j, kAgreeing) == 0;
+    // Letters left out (`left` of them) or too many (`extra`) from right letter i and hand letter
+    // j are one slip between letters that agree on both sides (or from the line's start): else
+    // any line could be letters left out, then letters run on past the end.
+    [[nodiscard]] bool Agrees(const Cell& from, std::size_t i, std::size_t j, std::size_t left,
+                              std::size_t extra) const {
+        // A run longer than kRunJump ends in a whole such step after single letters of its kind.
+        const Step last = paths_.StepOf(from.node);
+        const bool goesOn = left + extra == kRunJump && from.agreed == 0 &&
+                            (left > 0 ? last == Step::LeftOut : last == Step::Extra);
+        const bool before = from.agreed >= kAgreeing || i == 0 || goesOn;
+        if (!before || i + left >= right_.size() || j + extra >= hand_.size()) {
+            return false;
+        }
+        // Fewer letters after it will do where they are the last of both.
+        const std::size_t after = std::min(kAgreeing, right_.size() - i - left);
+        const bool ends = after < kAgreeing;
+        return (!ends ||
+                (i + left + after == right_.size() && j + extra + after == hand_.size())) &&
+               j + extra + after <= hand_.size() &&
+               right_.compare(i + left, after, hand_, j + extra, after) == 0;
     }
     [[nodiscard]] bool JustWroteTooMany(const Cell& cell) const {
         const Step step = paths_.StepOf(cell.node);
-        return cell.agreed == 0 && (step == Step::Extra || step == Step::Twice);
+        return cell.agreed == 0 &&
+               (step == Step::Extra || step == Step::ExtraRun || step == Step::Twice);
     }
 
     const Result& result_;
@@ -423,6 +454,43 @@ private:
     std::size_t keyPadStart_;
     Paths paths_;
 };
+
+// Two runs left out, or two too many, are one where the letters that agree between them can as
+// well agree after both: "left out X, VN agree, left out YWVN" is "left out XVNYW, VN agree".
+// The alignment keeps the furthest reach, not the fewest runs, so it may find them apart. Joins
+// `next` into `before` and says whether it did.
+bool Joined(const Result& result, std::string_view hand, Slip& before, const Slip& next) {
+    if (before.kind != next.kind) {
+        return false;
+    }
+    const std::string& right = result.Letters();
+    if (next.kind == SlipKind::LeftOut) {
+        const std::size_t agree = next.first - before.last - 1;
+        const std::size_t length = next.last - next.first + 1;
+        if (right.compare(before.last + 1, agree, right, next.last + 1 - agree, agree) != 0) {
+            return false;
+        }
+        before.last += length;
+        before.lastPosition = result.Position(before.last);
+        return true;
+    }
+    if (next.kind == SlipKind::Extra) {
+        const std::size_t agree = next.first - before.first;
+        const std::size_t start = before.hand + before.letters.size() + next.letters.size();
+        if (start + agree > hand.size() ||
+            right.compare(before.first, agree, hand, start, agree) != 0) {
+            return false;
+        }
+        before.letters = std::string(hand.substr(before.hand, start - before.hand));
+        return true;
+    }
+    return false;
+}
+
+bool Adjacent(const Slip& before, const Slip& next) {
+    return (next.kind == SlipKind::LeftOut && before.last + 1 == next.first) ||
+           (next.kind == SlipKind::Extra && before.first == next.first);
+}
 
 std::vector<Slip> SlipsOf(const Worksheet& sheet, const Result& result, std::string_view hand,
                           const std::vector<Node>& path) {
@@ -462,10 +530,11 @@ std::vector<Slip> SlipsOf(const Worksheet& sheet, const Result& result, std::str
             slip = RunSlip(result, hand, i, j, node.cause);
             break;
         case Step::LeftOut:
-        case Step::Groups:
+        case Step::LeftRun:
             leftOut(SlipKind::LeftOut, node.length);
             break;
         case Step::Extra:
+        case Step::ExtraRun:
         case Step::Twice:
             slip.kind = SlipKind::Extra;
             slip.wrote = hand[j];
@@ -478,22 +547,20 @@ std::vector<Slip> SlipsOf(const Worksheet& sheet, const Result& result, std::str
             leftOut(SlipKind::KeyNotPadded, right.size() - i);
             break;
         }
-        // A run longer than one jump takes a step for each part: it is one slip all the same.
-        if (!slips.empty() && slip.kind == slips.back().kind) {
-            Slip& before = slips.back();
-            if (slip.kind == SlipKind::Extra && before.first == slip.first) {
-                before.letters += slip.letters;
-                continue;
-            }
-            if (slip.kind == SlipKind::LeftOut && before.last + 1 == slip.first) {
-                before.last = slip.last;
-                before.lastPosition = slip.lastPosition;
-                continue;
-            }
+        // A run takes a step a letter: next to each other they are one slip.
+        if (slips.empty() || !Adjacent(slips.back(), slip) ||
+            !Joined(result, hand, slips.back(), slip)) {
+            slips.push_back(slip);
         }
-        slips.push_back(slip);
     }
-    return slips;
+    std::vector<Slip> joined;
+    joined.reserve(slips.size());
+    for (const Slip& slip : slips) {
+        if (joined.empty() || !Joined(result, hand, joined.back(), slip)) {
+            joined.push_back(slip);
+        }
+    }
+    return joined;
 }
 
 } // namespace

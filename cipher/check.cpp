@@ -184,6 +184,11 @@ std::string OnlyInHandFile(std::size_t first, std::size_t count) {
     return lines + ": only in the hand file\n";
 }
 
+std::string ResultOfAnother(std::string_view head, std::size_t handLine, std::size_t inputLine) {
+    return std::string(head) + "your line " + std::to_string(handLine) + " is the result of line " +
+           std::to_string(inputLine) + "\n";
+}
+
 HandRow LineUpHand(const Worksheet& sheet, const HandCheck& check) {
     const std::string right = sheet.Letters();
     const HandLetters& hand = check.hand;

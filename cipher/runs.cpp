@@ -40,6 +40,18 @@ Extent Extend(const Result& result, std::string_view hand, std::size_t i, std::s
               std::size_t k, Cause cause) {
     const std::string& right = result.Letters();
     Extent extent;
+    if (cause.kind == SlipKind::OneOff) {
+        // Each letter is its right one moved by one: no sum to work again, as a whole line one off
+        // is common.
+        const int shift = cause.step > 0 ? 1 : 25;
+        while (i + extent.length < right.size() && j + extent.length < hand.size() &&
+               hand[j + extent.length] ==
+                   static_cast<char>('A' + (right[i + extent.length] - 'A' + shift) % 26)) {
+            ++extent.length;
+        }
+        extent.slips = extent.length;
+        return extent;
+    }
     while (i + extent.length < right.size() && j + extent.length < hand.size()) {
         const char wrote = hand[j + extent.length];
         if (result.Predicted(k, cause) != wrote) {

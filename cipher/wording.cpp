@@ -18,6 +18,9 @@ std::string Stretch(bool grouped, std::size_t first, std::size_t last, std::stri
     if (first == last) {
         return LetterPlace(grouped, first);
     }
+    if (last == first + 1) {
+        joint = "and";
+    }
     std::string text;
     std::size_t from = first + 1;
     std::size_t to = last + 1;
@@ -105,24 +108,27 @@ std::string HintText(const Worksheet& sheet, const Slip& slip) {
         return "take 26 off: " + std::to_string(slip.step) +
                " - 26 = " + std::to_string(slip.step - 26);
     case Hint::LooksLike:
-        return "a digit, not the letter";
+        return "the digit " + Letter(slip.wrote) + " for the letter " +
+               Letter(*sheet.At(slip.position).result);
     }
     return {};
 }
 
-// A key letter used at a later position than its own is late: step -1 took the previous one.
-std::string StepText(int step) {
+// A key letter used at a later position than its own is late: step -1 took the previous one. In
+// two pieces, the cause and the sums it changed.
+std::vector<std::string> StepText(int step) {
     const int places = step < 0 ? -step : step;
-    std::string text =
+    std::string cause =
         "you used the key " + Places(places, "one letter", "two letters", " letters");
-    text += step > 0 ? " early" : " late";
-    text += " (each sum took the key letter ";
+    cause += step > 0 ? " early" : " late";
+    std::string sums = "(each sum took the key letter ";
     if (step > 0) {
-        return text +
-               Places(places, "of the next position)", "two positions on)", " positions on)");
+        sums += Places(places, "of the next position)", "two positions on)", " positions on)");
+    } else {
+        sums +=
+            Places(places, "of the previous position)", "two positions back)", " positions back)");
     }
-    return text +
-           Places(places, "of the previous position)", "two positions back)", " positions back)");
+    return {cause, sums};
 }
 
 // What the hand wrote at one of its places, as it was written: a letter as it is, anything else
@@ -137,23 +143,37 @@ std::string Written(const HandLetters& hand, std::size_t at, char text) {
     return LetterValue(text) ? Letter(text) : Quoted(std::string_view(&text, 1));
 }
 
-// The letters written too many, as written: in one piece when all are letters.
-std::string WrittenRun(const HandLetters& hand, const Slip& slip) {
+// The letters written too many, as written: in groups of five when all are letters, each piece
+// one that a report may wrap after.
+std::vector<std::string> WrittenRun(const HandLetters& hand, const Slip& slip) {
     bool letters = true;
     for (const char ch : slip.letters) {
         letters = letters && LetterValue(ch).has_value();
     }
-    if (letters) {
-        return slip.letters;
-    }
-    std::string text;
+    std::vector<std::string> pieces;
     for (std::size_t k = 0; k < slip.letters.size(); ++k) {
-        if (k > 0) {
-            text += ' ';
+        if (letters) {
+            if (k % kGroupSize == 0) {
+                pieces.emplace_back();
+            }
+            pieces.back() += slip.letters[k];
+        } else {
+            pieces.push_back(Written(hand, slip.hand + k, slip.letters[k]));
         }
-        text += Written(hand, slip.hand + k, slip.letters[k]);
     }
-    return text;
+    return pieces;
+}
+
+// The right letters first..last (positions) as a slip names them: themselves when few, else how
+// many.
+std::string LettersOrCount(const Worksheet& sheet, std::size_t first, std::size_t last) {
+    std::string letters;
+    for (std::size_t k = first; k <= last; ++k) {
+        if (const std::optional<char> letter = sheet.At(k).result) {
+            letters += *letter;
+        }
+    }
+    return letters.size() <= kSumsListed ? letters : std::to_string(letters.size()) + " letters";
 }
 
 // The sums of the right letters first..last (positions first to last) in a list a report may wrap:
@@ -182,12 +202,23 @@ void AppendSums(const Worksheet& sheet, std::size_t first, std::size_t last,
     }
 }
 
-// The right letters first..last in one piece: "NQBDE".
-std::string RightLetters(const Worksheet& sheet, std::size_t first, std::size_t last) {
+// Whether the letter at a position is the result's last: a pass over the sheet's result row would
+// cost a long line's length for every slip.
+bool LastLetter(const Worksheet& sheet, std::size_t position) {
+    for (std::size_t k = position + 1; k < sheet.Size(); ++k) {
+        if (sheet.At(k).result) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The `count` right letters before a position (or before the end, at the sheet's size).
+std::string LettersBefore(const Worksheet& sheet, std::size_t position, std::size_t count) {
     std::string letters;
-    for (std::size_t k = first; k <= last; ++k) {
-        if (const std::optional<char> letter = sheet.At(k).result) {
-            letters += *letter;
+    for (std::size_t k = position; k > 0 && letters.size() < count; --k) {
+        if (const std::optional<char> letter = sheet.At(k - 1).result) {
+            letters.insert(letters.begin(), *letter);
         }
     }
     return letters;
@@ -236,7 +267,6 @@ std::string WrittenSum(bool encrypts, const WorkPosition& p) {
 std::vector<std::string> DescribeSlipParts(const Worksheet& sheet, const Slip& slip,
                                            const HandLetters& hand) {
     const bool grouped = sheet.Encrypts();
-    const std::size_t letters = sheet.Letters().size();
     const auto stretch = [&](std::string_view joint) {
         return Stretch(grouped, slip.first, slip.last, joint);
     };
@@ -266,8 +296,8 @@ std::vector<std::string> DescribeSlipParts(const Worksheet& sheet, const Slip& s
             parts.push_back(WrittenSum(grouped, p));
             break;
         }
-        const std::string right = RightLetters(sheet, slip.position, slip.lastPosition);
-        if (slip.last + 1 == letters) {
+        const std::string right = LettersOrCount(sheet, slip.position, slip.lastPosition);
+        if (LastLetter(sheet, slip.lastPosition)) {
             parts.push_back("from " + LetterPlace(grouped, slip.first) +
                             " on: you stopped short and left out " + right + ":");
         } else if (grouped && slip.first % kGroupSize == 0 && (slip.last + 1) % kGroupSize == 0) {
@@ -285,13 +315,13 @@ std::vector<std::string> DescribeSlipParts(const Worksheet& sheet, const Slip& s
         const std::string where = slip.first == 0 ? "before " + LetterPlace(grouped, 0)
                                                   : "after " + LetterPlace(grouped, slip.first - 1);
         const std::size_t count = slip.letters.size();
+        const std::vector<std::string> written = WrittenRun(hand, slip);
         if (count == 1) {
-            parts.push_back(where + ": you wrote " + WrittenRun(hand, slip) + " too many");
+            parts.push_back(where + ": you wrote " + written.front() + " too many");
             break;
         }
         // Written twice: the letters just before, again.
-        if (count <= slip.first &&
-            sheet.Letters().compare(slip.first - count, count, slip.letters) == 0) {
+        if (count <= slip.first && LettersBefore(sheet, slip.position, count) == slip.letters) {
             const std::size_t from = slip.first - count;
             const std::string again = grouped && from % kGroupSize == 0 && count % kGroupSize == 0
                                           ? Groups(from, slip.first - 1)
@@ -300,13 +330,14 @@ std::vector<std::string> DescribeSlipParts(const Worksheet& sheet, const Slip& s
                             (grouped && slip.first % kGroupSize == 0
                                  ? Groups(slip.first - 1, slip.first - 1)
                                  : LetterPlace(grouped, slip.first - 1)) +
-                            ": you wrote " + again + " twice, " + slip.letters);
+                            ": you wrote " + again + " twice,");
+            parts.insert(parts.end(), written.begin(), written.end());
             break;
         }
-        parts.push_back(where + ": you wrote " + std::to_string(count) + " letters too many, " +
-                        WrittenRun(hand, slip));
+        parts.push_back(where + ": you wrote " + std::to_string(count) + " letters too many,");
+        parts.insert(parts.end(), written.begin(), written.end());
         // Past the last letter, where the keystream ended before the line.
-        if (slip.first == letters && sheet.Key().size() < sheet.Size()) {
+        if (slip.position == sheet.Size() && sheet.Key().size() < sheet.Size()) {
             parts.back() += ";";
             parts.push_back("the keystream covers " + std::to_string(sheet.Key().size()) +
                             " of the " + std::to_string(sheet.Size()) +
@@ -317,25 +348,31 @@ std::vector<std::string> DescribeSlipParts(const Worksheet& sheet, const Slip& s
     case SlipKind::Swapped: {
         const char a = *sheet.At(slip.position).result;
         const char b = *sheet.At(slip.lastPosition).result;
-        parts.push_back(stretch("and") + ": you swapped them, you wrote " + Letter(b) + Letter(a) +
-                        ", it is " + Letter(a) + Letter(b));
+        parts.push_back(stretch("and") + ": you swapped them,");
+        parts.push_back("you wrote " + Letter(b) + Letter(a) + ", it is " + Letter(a) + Letter(b));
         break;
     }
-    case SlipKind::KeyOutOfStep:
-        parts.push_back(stretch("to") + ": " + StepText(slip.step));
+    case SlipKind::KeyOutOfStep: {
+        const std::vector<std::string> step = StepText(slip.step);
+        parts.push_back(stretch("to") + ": " + step[0]);
+        parts.push_back(step[1]);
         break;
+    }
     case SlipKind::WrongDirection:
-        parts.push_back(stretch("to") +
-                        (grouped ? ": you subtracted the key letter instead of adding it"
-                                 : ": you added the key letter instead of subtracting it"));
+        parts.push_back(stretch("to") + (grouped ? ": you subtracted the key letter"
+                                                 : ": you added the key letter"));
+        parts.emplace_back(grouped ? "instead of adding it" : "instead of subtracting it");
         break;
     case SlipKind::OneOff: {
         // Counting A as 0 takes one off each sum, and off its letter once more in an encryption;
         // in a decryption the two ones cancel and the letter comes out one more.
         const bool countedFromZero = (slip.step < 0) == grouped;
         parts.push_back(stretch("to") + ": every letter is one too " +
-                        (slip.step > 0 ? "many" : "few") +
-                        (countedFromZero ? ", as if you counted A as 0" : ""));
+                        (slip.step > 0 ? "many" : "few"));
+        if (countedFromZero) {
+            parts.back() += ",";
+            parts.emplace_back("as if you counted A as 0");
+        }
         break;
     }
     case SlipKind::PaddingLeftOut:
@@ -344,8 +381,8 @@ std::vector<std::string> DescribeSlipParts(const Worksheet& sheet, const Slip& s
         break;
     case SlipKind::KeyNotPadded:
         parts.push_back(stretch("to") + ": you left out " +
-                        RightLetters(sheet, slip.position, slip.lastPosition) +
-                        ", as if you had not padded the keystream:");
+                        LettersOrCount(sheet, slip.position, slip.lastPosition) + ",");
+        parts.emplace_back("as if you had not padded the keystream:");
         AppendKeystream(sheet, parts);
         parts.back() += ":";
         AppendSums(sheet, slip.position, slip.lastPosition, parts);

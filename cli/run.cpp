@@ -289,7 +289,7 @@ private:
                 return failure;
             }
         }
-        const std::optional<bool> agrees = CheckLine(
+        const std::optional<bool> agrees = handLines_.Check(
             options_.direction, number, line,
             KeystreamReaching(key_, line.Text().size() + kStepReach), mine,
             [this](std::string_view lines) { return out_.Put(lines.substr(0, lines.size() - 1)); },
@@ -372,6 +372,7 @@ private:
     std::size_t width_ = 0;
     std::optional<NamedInput> handFile_;
     std::optional<LineReader> hand_;
+    HandLines handLines_;
     Key key_;
     std::size_t keystreamPositions_ = 0;
     bool keyHasLetters_ = false;

@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "  group 3, letter 5: you left out E: X (24) + G (7) = 31 - 26 = 5 = E\n"},
         CheckCase{"StoppedShort", kEncrypt, kAttack, kQwerty, "r", false,
                   "line 7: 1 slip\n"
-                  "  from group 1, letter 2 on: you stopped short and left out QYSWJVCSQXGBDE:\n"
+                  "  from group 1, letter 2 on: you stopped short and left out 14 letters:\n"
                   "    Q = T (20) + W (23) = 43 - 26 = 17, Y = T (20) + E (5) = 25,\n"
                   "    S = A (1) + R (18) = 19, W = C (3) + T (20) = 23,\n"
                   "    J = K (11) + Y (25) = 36 - 26 = 10, V = A (1) + U (21) = 22,\n"

@@ -50,6 +50,11 @@ CheckReport ReportCheck(const Worksheet& sheet, std::optional<std::string_view> 
 // to check against: "lines 4 to 6: only in the hand file\n".
 std::string OnlyInHandFile(std::size_t first, std::size_t count);
 
+// The report's line for a hand line that is the right result of another input line (a line left
+// out or written twice in the hand file), said instead of comparing it with its own: "line 3:
+// your line 3 is the result of line 2\n".
+std::string ResultOfAnother(std::string_view head, std::size_t handLine, std::size_t inputLine);
+
 // What the hand wrote as the worksheet's "you wrote" row lays it out: for each right letter, in
 // the order of the result row, the cell under it ("-" for one left out) and whether it is part of
 // a slip (a "^" under it); and the characters written too many, each shown straight after the

@@ -92,19 +92,20 @@ constexpr std::size_t SlipLimit(std::size_t letters) {
     return letters / 10 > kFewSlips ? letters / 10 : kFewSlips;
 }
 
-// The hand letters lined up with the sheet's result in the fewest slips: each wrong letter,
-// swapped pair and number one slip, each run of letters left out or written too many in one place
-// one slip, each run of three or more slips with one cause one slip (four when the key is more
-// than two places out of step), and where two alignments are as short, the one with more wrong
-// letters and fewer left out or extra. In order of the right letters; empty when the two agree.
-// None when more slips than SlipLimit would be needed: then a letter-by-letter comparison says
-// more than this would. Exact for runs left out or too many of up to kRunReach letters inside the
-// line, and of any length at its ends; a longer one inside costs a slip for each kRunReach
-// letters, told as one. Linear in the line for a few slips.
-std::optional<std::vector<Slip>> FindSlips(const Worksheet& sheet, std::string_view hand);
-
-// The longest run of letters left out or too many inside a line that the alignment finds as one.
+// The longest run of letters left out or too many in one place that costs the search one slip.
 inline constexpr std::size_t kRunReach = 32;
+
+// The hand letters lined up with the sheet's result in the fewest slips: each wrong letter,
+// swapped pair and number one slip; letters left out or too many in one place one slip where
+// letters that agree stand on both sides and there are at most kRunReach of them (a longer run
+// costs a slip for each letter past it, and is told as one), letters written twice one, a line
+// stopped short or run on past its end one; each run of three or more slips with one cause one
+// slip (four when the key is more than two places out of step). Where two alignments are as
+// short, the one with more wrong letters and fewer runs left out or too many. In order of the
+// right letters; empty when the two agree. None when more slips than SlipLimit would be needed:
+// then a letter-by-letter comparison says more than this would. Linear in the line for a few
+// slips.
+std::optional<std::vector<Slip>> FindSlips(const Worksheet& sheet, std::string_view hand);
 
 // The slips a letter-by-letter comparison counts, as the check did before it lined letters up:
 // each place where the two differ, and each letter one has past the other's end.
