@@ -282,12 +282,13 @@ struct HandCells {
     std::vector<std::u16string> marks;
 };
 
-HandCells LineUp(const Worksheet& sheet, std::string_view hand) {
+// The hand is lined up with the whole result; cells are made for the first `shown` positions.
+HandCells LineUp(const Worksheet& sheet, std::string_view hand, std::size_t shown) {
     const HandRow row = LineUpHand(sheet, CheckHand(sheet, hand));
-    HandCells cells{std::vector<std::u16string>(sheet.Size()),
-                    std::vector<std::u16string>(sheet.Size())};
+    HandCells cells{std::vector<std::u16string>(shown), std::vector<std::u16string>(shown)};
     std::size_t letter = 0;
-    for (std::size_t k = 0; k < sheet.Size(); ++k) {
+    auto extra = row.extra.begin(); // in order of the right letter, as the positions go
+    for (std::size_t k = 0; k < shown; ++k) {
         if (!sheet.At(k).result) {
             continue;
         }
@@ -299,11 +300,10 @@ HandCells LineUp(const Worksheet& sheet, std::string_view hand) {
         }
         written += row.written[letter];
         marks.append(row.written[letter].size(), row.slipped[letter] ? '^' : ' ');
-        const auto extra = std::find_if(row.extra.begin(), row.extra.end(),
-                                        [letter](const auto& e) { return e.first == letter; });
-        if (extra != row.extra.end()) {
+        if (extra != row.extra.end() && extra->first == letter) {
             written += extra->second;
             marks.append(extra->second.size(), '+');
+            ++extra;
         }
         marks.erase(marks.find_last_not_of(' ') + 1);
         cells.written[k] = FieldFromUtf8(written);
@@ -320,7 +320,7 @@ std::u16string SheetJson(const Worksheet& sheet, std::optional<std::string_view>
     const Positions message = PositionsOf(Field(DRENVIK_MESSAGE), shown);
     const Positions key = PositionsOf(Field(DRENVIK_KEY), shown);
     const std::optional<HandCells> wrote =
-        hand ? std::optional(LineUp(sheet, *hand)) : std::nullopt;
+        hand ? std::optional(LineUp(sheet, *hand, shown)) : std::nullopt;
 
     struct Row {
         std::string_view label;
