@@ -79,7 +79,7 @@ export async function launch() {
   const session = {
     browser,
     profile,
-    // Every request of every page opened through this session: { url, type, page }.
+    // Every request of every page opened through this session: { url, type, page, blocked }.
     requests: [],
     // Uncaught errors of the pages.
     errors: [],
@@ -107,19 +107,34 @@ export async function launch() {
 }
 
 async function watch(session, page) {
-  page.on('request', (request) =>
-    session.requests.push({ url: request.url(), type: request.resourceType(), page: page.url() }),
-  );
   page.on('pageerror', (error) => session.errors.push(String(error)));
-  // WebSockets and WebTransport do not show as requests of the page.
+  // From the page's own protocol session, which also sees WebSockets and the requests the policy
+  // stopped (with the reason why).
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
-  cdp.on('Network.webSocketCreated', ({ url }) =>
-    session.requests.push({ url, type: 'websocket', page: page.url() }),
-  );
-  cdp.on('Network.webTransportCreated', ({ transportId }) =>
-    session.requests.push({ url: `webtransport ${transportId}`, type: 'webtransport', page: page.url() }),
-  );
+  const byId = new Map();
+  const record = (id, url, type) => {
+    const entry = { url, type, page: page.url(), blocked: undefined };
+    session.requests.push(entry);
+    byId.set(id, entry);
+  };
+  cdp.on('Network.requestWillBeSent', ({ requestId, request, type }) => record(requestId, request.url, type));
+  cdp.on('Network.webSocketCreated', ({ requestId, url }) => record(requestId, url, 'WebSocket'));
+  cdp.on('Network.webTransportCreated', ({ transportId, url }) => record(transportId, url, 'WebTransport'));
+  cdp.on('Network.loadingFailed', ({ requestId, blockedReason }) => {
+    const entry = byId.get(requestId);
+    if (entry) {
+      entry.blocked = blockedReason;
+    }
+  });
+}
+
+// The requests that may have reached beyond the browser: all but those the page's policy stopped
+// before they were sent.
+export function sent(session) {
+  return session.requests
+    .filter(({ blocked }) => blocked !== 'csp')
+    .map(({ url, type, page }) => ({ url, type, page }));
 }
 
 export async function ready(page) {
