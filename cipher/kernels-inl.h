@@ -24,6 +24,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace drenvik::fast {
 
@@ -83,7 +84,9 @@ inline constexpr WideGroupShuffle<bytes> kWideGroupShuffle = [] {
                 const bool space = (o + i) % (kBlock + 1) == 0;
                 const std::size_t at = space ? 0 : GroupedLetter(o + i) - from - dword * 4;
                 if (at >= 16) {
-                    throw "a block's letters do not fit in the four lanes moved into it";
+                    // A block's letters do not fit in the four lanes moved into it. Not being
+                    // constexpr, abort stops the compile here, in a build without exceptions too.
+                    std::abort();
                 }
                 shuffle.index[vector][block * 16 + i] =
                     space ? 0x80 : static_cast<std::uint8_t>(at);

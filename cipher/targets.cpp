@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -80,7 +81,8 @@ constexpr FeatureName kFeatureNames[] = {
 };
 
 // What a comma-separated target string needs. A name not in the table above stops the compile
-// (a constant expression cannot throw), so a Highway that compiles a pass with more is noticed.
+// (a constant expression cannot call abort), so a Highway that compiles a pass with more is
+// noticed.
 constexpr CpuFeatures Needs(std::string_view features) {
     CpuFeatures needs = 0;
     while (!features.empty()) {
@@ -89,7 +91,7 @@ constexpr CpuFeatures Needs(std::string_view features) {
         const auto* known = std::find_if(std::begin(kFeatureNames), std::end(kFeatureNames),
                                          [name](const FeatureName& f) { return f.name == name; });
         if (known == std::end(kFeatureNames)) {
-            throw "a feature the choice of instruction set does not know";
+            std::abort(); // a feature the choice of instruction set does not know
         }
         needs |= known->needs;
         features.remove_prefix(std::min(comma + 1, features.size()));

@@ -1,6 +1,6 @@
 #include "arguments.h"
 
-#include "quoted.h"
+#include "drenvik/quoted.h"
 
 #include <charconv>
 #include <initializer_list>

@@ -2,7 +2,7 @@
 
 #include "arguments.h"
 #include "drenvik/cli.h"
-#include "quoted.h"
+#include "drenvik/quoted.h"
 
 #include <cerrno>
 #include <vector>

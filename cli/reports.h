@@ -3,6 +3,8 @@
 #pragma once
 
 #include "arguments.h"
+#include "drenvik/check.h"
+#include "drenvik/quoted.h"
 #include "drenvik/slips.h"
 #include "drenvik/worksheet.h"
 #include "text.h"
@@ -40,14 +42,6 @@ bool FormatWorksheet(Direction direction, const Line& line, std::string_view key
 // The line's worksheet, from its Text and the key text.
 Worksheet SheetFor(Direction direction, const Line& line, std::string_view keyText);
 
-// A hand result (UTF-8) lined up with the sheet, for the report and the worksheet alike: none for
-// the slips when there are too many to explain and the letters are compared one by one.
-struct HandSlips {
-    HandLetters hand;
-    std::optional<std::vector<Slip>> slips;
-};
-HandSlips FindHandSlips(const Worksheet& sheet, std::string_view handBytes);
-
 struct LineCheck {
     bool agrees;
     std::string report; // whole lines, each ending in "\n"
@@ -58,13 +52,11 @@ struct LineCheck {
 LineCheck CheckLine(Direction direction, std::size_t number, const Line& line,
                     std::string_view keyText, std::optional<std::string_view> hand);
 // The same, handed to `report` a batch of whole lines at a time, so that the slips of a long line
-// are never held whole: whether the line agrees, or none when `report` returned false.
+// are never held whole: whether the line agrees, or none when `report` returned false. The
+// words are the core's (ReportCheck); only the line's number is the companion's.
 std::optional<bool> CheckLine(Direction direction, std::size_t number, const Line& line,
                               std::string_view keyText, std::optional<std::string_view> hand,
                               const std::function<bool(std::string_view)>& report);
-
-// The report for the count lines from `first` on that the hand file has and the input has not.
-std::string OnlyInHandFile(std::size_t first, std::size_t count);
 
 // What the key means for every line: the positions of the padded keystream, whether any of them
 // is a letter, and the warning about the key, without "drenvik-cli: warning: ", if one is due.
@@ -76,15 +68,6 @@ struct KeyCheck {
     std::optional<std::string> warning;
 };
 KeyCheck CheckKey(const TextCounts& counts, bool moreLines);
-
-// The distinct characters of a line (UTF-8) that are neither letters nor spaces, the first few
-// of them quoted, and how many there are; NamedStrangers lists them: "'\t', '.' and 2 more".
-struct Strangers {
-    std::vector<std::string> shown;
-    std::size_t count = 0;
-};
-Strangers FindStrangers(std::string_view bytes);
-std::string NamedStrangers(const Strangers& strangers);
 
 // What the warning about a line is made of, gathered as the line goes by, whole or in pieces:
 // its counts, its characters that are neither letters nor spaces (distinct, the first few by

@@ -1,6 +1,6 @@
 // What the window drops without a word, put into words for the companion's standard error.
 #include "drenvik/cipher.h"
-#include "quoted.h"
+#include "drenvik/quoted.h"
 #include "reports.h"
 
 #include <algorithm>
@@ -11,8 +11,6 @@
 
 namespace drenvik::cli {
 namespace {
-
-constexpr std::size_t kNamesShown = 5;
 
 bool IsLetter(char ch) {
     return static_cast<unsigned char>((static_cast<unsigned char>(ch) | 0x20U) - 'a') < 26;
@@ -54,46 +52,11 @@ void LineTally::Add(std::string_view bytes, std::string_view text) {
                               (!IsLetter(character[0]) && character[0] != ' ');
         if (stranger && seen_.emplace(character).second) {
             ++strangers_.count;
-            if (strangers_.shown.size() < kNamesShown) {
+            if (strangers_.shown.size() < kStrangersNamed) {
                 strangers_.shown.push_back(Quoted(character));
             }
         }
     }
-}
-
-// Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text.
-Strangers FindStrangers(std::string_view bytes) {
-    Strangers found;
-    std::unordered_set<std::string_view> seen;
-    while (!bytes.empty()) {
-        const Utf8Character ch = FirstCharacter(bytes);
-        const std::string_view character = bytes.substr(0, ch.size);
-        bytes.remove_prefix(ch.size);
-        const bool stranger = !ch.codePoint || *ch.codePoint >= 0x80 ||
-                              (!IsLetter(character[0]) && character[0] != ' ');
-        if (stranger && seen.insert(character).second) {
-            ++found.count;
-            if (found.shown.size() < kNamesShown) {
-                found.shown.push_back(Quoted(character));
-            }
-        }
-    }
-    return found;
-}
-
-std::string NamedStrangers(const Strangers& strangers) {
-    std::string names;
-    const std::size_t shown = strangers.shown.size();
-    for (std::size_t i = 0; i < shown; ++i) {
-        if (i > 0) {
-            names += i + 1 == shown && strangers.count == shown ? " and " : ", ";
-        }
-        names += strangers.shown[i];
-    }
-    if (strangers.count > shown) {
-        names += " and " + std::to_string(strangers.count - shown) + " more";
-    }
-    return names;
 }
 
 KeyCheck CheckKey(const TextCounts& counts, bool moreLines) {

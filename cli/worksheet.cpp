@@ -1,7 +1,8 @@
 #include "drenvik/worksheet.h"
 
+#include "drenvik/check.h"
 #include "drenvik/cipher.h"
-#include "quoted.h"
+#include "drenvik/quoted.h"
 #include "reports.h"
 #include "text.h"
 
@@ -50,75 +51,6 @@ private:
     std::string_view all_;
     std::string_view rest_;
 };
-
-// What the hand wrote, lined up with the right letters: its letter for each (or "-" for one left
-// out), whether that letter is part of a slip, and the letters written too many after a right
-// letter (after none: before the first).
-struct HandRow {
-    std::string written;
-    std::vector<bool> slipped;
-    std::string beforeFirst;
-    std::vector<std::pair<std::size_t, std::string>> extra; // in order of the right letter
-};
-
-HandRow LineUp(std::string_view right, std::string_view hand,
-               const std::optional<std::vector<Slip>>& slips) {
-    HandRow row{std::string(right.size(), '-'), std::vector<bool>(right.size(), false), {}, {}};
-    std::size_t i = 0;
-    std::size_t j = 0;
-    const auto take = [&](std::size_t until, bool slipped) {
-        for (; i < until; ++i, ++j) {
-            row.written[i] = hand[j];
-            row.slipped[i] = slipped;
-        }
-    };
-    const auto extra = [&](char letter) {
-        ++j;
-        if (i == 0) {
-            row.beforeFirst += letter;
-            return;
-        }
-        if (row.extra.empty() || row.extra.back().first != i - 1) {
-            row.extra.emplace_back(i - 1, "");
-        }
-        row.extra.back().second += letter;
-    };
-    if (!slips) {
-        // Compared letter by letter: what is left over is too many, or left out.
-        const std::size_t both = std::min(right.size(), hand.size());
-        for (std::size_t k = 0; k < both; ++k) {
-            row.written[k] = hand[k];
-            row.slipped[k] = hand[k] != right[k];
-        }
-        i = j = both;
-        while (j < hand.size()) {
-            extra(hand[j]);
-        }
-        for (std::size_t k = both; k < right.size(); ++k) {
-            row.slipped[k] = true;
-        }
-        return row;
-    }
-    for (const Slip& slip : *slips) {
-        take(slip.first, false);
-        switch (slip.kind) {
-        case SlipKind::Extra:
-            extra(slip.wrote);
-            break;
-        case SlipKind::LeftOut:
-        case SlipKind::PaddingLeftOut:
-            for (; i <= slip.last; ++i) {
-                row.slipped[i] = true;
-            }
-            break;
-        default:
-            take(slip.last + 1, true);
-            break;
-        }
-    }
-    take(right.size(), false);
-    return row;
-}
 
 // A row written a piece at a time, each piece at its column or, where the piece before ran past
 // it, one space after that. Every character of a piece takes one column.
@@ -254,7 +186,7 @@ std::string Part(const Worksheet& sheet, const Layout& layout, std::size_t first
             const std::size_t size = hand->beforeFirst.size();
             putExtra(end > size + 1 ? end - size - 1 : 0, hand->beforeFirst);
         }
-        const std::size_t at = wrote.Put(end, std::string(1, hand->written[letter]));
+        const std::size_t at = wrote.Put(end, hand->written[letter]);
         if (hand->slipped[letter]) {
             marks.Put(at, "^");
             marked = true;
@@ -299,8 +231,7 @@ bool FormatWorksheet(Direction direction, const Line& line, std::string_view key
     const Worksheet sheet = SheetFor(direction, line, keyText);
     std::optional<HandRow> row;
     if (hand) {
-        const HandSlips found = FindHandSlips(sheet, *hand);
-        row = LineUp(sheet.Letters(), found.hand.letters, found.slips);
+        row = LineUpHand(sheet, CheckHand(sheet, *hand));
     }
     const Layout layout{direction, hand ? kCheckedLabelWidth : kLabelWidth};
     const bool keyAscii = keyBytes.empty() || IsAscii(keyBytes);

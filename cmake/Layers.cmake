@@ -1,7 +1,7 @@
 # drenvik_check_layers(): the core links nothing but the standard library; of the shared
 # libraries, hardening stands on nothing of the project and window on the core alone, on no
-# toolkit; the faces, the Qt window, the Win32 window and the command-line companion, stand on
-# them but never on each other.
+# toolkit; the faces, the Qt window, the Win32 window, the page and the command-line companion,
+# stand on them but never on each other.
 # A link that breaks this fails the configure step rather than growing unnoticed.
 
 # The whole target a link item names, aliases resolved, or nothing when it is no target (a system
@@ -115,10 +115,13 @@ function(drenvik_check_layers)
                   drenvik_cipher drenvik_window drenvik_cli drenvik_ui drenvik_win32)
   _drenvik_only(drenvik_window "the windows' shared rules stand on the core alone, on no toolkit"
                 drenvik_cipher)
-  _drenvik_forbid(drenvik_cli "${faces}" drenvik_ui drenvik_win32)
-  _drenvik_forbid(drenvik-cli "${faces}" drenvik_ui drenvik_win32)
-  _drenvik_forbid(drenvik_ui "${faces}" drenvik_cli drenvik_win32)
-  _drenvik_forbid(drenvik_win32 "${faces}" drenvik_cli drenvik_ui)
+  _drenvik_forbid(drenvik_cli "${faces}" drenvik_ui drenvik_win32 drenvik_web)
+  _drenvik_forbid(drenvik-cli "${faces}" drenvik_ui drenvik_win32 drenvik_web)
+  _drenvik_forbid(drenvik_ui "${faces}" drenvik_cli drenvik_win32 drenvik_web)
+  _drenvik_forbid(drenvik_win32 "${faces}" drenvik_cli drenvik_ui drenvik_web)
+  # The page's module and the page: drenvik_module in the WebAssembly build.
+  _drenvik_forbid(drenvik_web "${faces}" drenvik_cli drenvik_ui drenvik_win32 drenvik_hardening)
+  _drenvik_forbid(drenvik_module "${faces}" drenvik_cli drenvik_ui drenvik_win32)
   # The window program: drenvik_ui under Linux, drenvik_win32 under Windows.
-  _drenvik_forbid(drenvik "${faces}" drenvik_cli)
+  _drenvik_forbid(drenvik "${faces}" drenvik_cli drenvik_web)
 endfunction()

@@ -1,11 +1,13 @@
-// How messages and reports show what they name: file names, characters and counts.
+// How messages and reports show what they name: file names, characters and counts, the same in
+// every face.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace drenvik::cli {
+namespace drenvik {
 
 // A file name, argument or character as messages show it: in single quotes, on one line, safe to
 // print on a terminal. Control characters, the line and paragraph separators, the characters
@@ -23,4 +25,14 @@ std::string ShownInCell(std::string_view character);
 // "1 slip", "3 letters are": the count with the word that agrees with it.
 std::string Counted(std::size_t count, std::string_view one, std::string_view many);
 
-} // namespace drenvik::cli
+// The distinct characters of some UTF-8 that are neither letters nor spaces, the first few of
+// them quoted, and how many there are; NamedStrangers lists them: "'\t', '.' and 2 more".
+inline constexpr std::size_t kStrangersNamed = 5;
+struct Strangers {
+    std::vector<std::string> shown;
+    std::size_t count = 0;
+};
+Strangers FindStrangers(std::string_view bytes);
+std::string NamedStrangers(const Strangers& strangers);
+
+} // namespace drenvik

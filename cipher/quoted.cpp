@@ -1,15 +1,22 @@
-#include "quoted.h"
+#include "drenvik/quoted.h"
 
-#include "text.h"
+#include "drenvik/cipher.h"
+#include "drenvik/utf8.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <unordered_set>
 #include <utility>
 
-namespace drenvik::cli {
+namespace drenvik {
 namespace {
+
+// A letter once PrepareText has upper-cased it.
+bool IsLetterAnyCase(char ch) {
+    return LetterValue(static_cast<char>(static_cast<unsigned char>(ch) & ~0x20U)).has_value();
+}
 
 void AppendHex(std::string& out, std::uint32_t value, int digits) {
     constexpr std::string_view kDigits = "0123456789ABCDEF";
@@ -112,4 +119,39 @@ std::string Counted(std::size_t count, std::string_view one, std::string_view ma
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-} // namespace drenvik::cli
+// Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text.
+Strangers FindStrangers(std::string_view bytes) {
+    Strangers found;
+    std::unordered_set<std::string_view> seen;
+    while (!bytes.empty()) {
+        const Utf8Character ch = FirstCharacter(bytes);
+        const std::string_view character = bytes.substr(0, ch.size);
+        bytes.remove_prefix(ch.size);
+        const bool stranger = !ch.codePoint || *ch.codePoint >= 0x80 ||
+                              (!IsLetterAnyCase(character[0]) && character[0] != ' ');
+        if (stranger && seen.insert(character).second) {
+            ++found.count;
+            if (found.shown.size() < kStrangersNamed) {
+                found.shown.push_back(Quoted(character));
+            }
+        }
+    }
+    return found;
+}
+
+std::string NamedStrangers(const Strangers& strangers) {
+    std::string names;
+    const std::size_t shown = strangers.shown.size();
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) {
+            names += i + 1 == shown && strangers.count == shown ? " and " : ", ";
+        }
+        names += strangers.shown[i];
+    }
+    if (strangers.count > shown) {
+        names += " and " + std::to_string(strangers.count - shown) + " more";
+    }
+    return names;
+}
+
+} // namespace drenvik

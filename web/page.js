@@ -1,0 +1,246 @@
+"use strict";
+// The page's script moves text between the fields and the module (web/web.cpp) and lays out what
+// the module answers. Every rule is the module's: the cipher, the line breaks dropped, the empty
+// fields, the worksheet, the check and its words.
+(async () => {
+  const MODULE = "@MODULE@";
+  const FIELD = { Edit1: 0, Edit2: 1, Hand: 2 };
+  const byId = (id) => document.getElementById(id);
+
+  const bytes = Uint8Array.from(atob(MODULE), (c) => c.charCodeAt(0));
+  const { instance } = await WebAssembly.instantiate(bytes, {});
+  const m = instance.exports;
+  if (m._initialize) {
+    m._initialize();
+  }
+
+  const units = (pointer, length) => new Uint16Array(m.memory.buffer, pointer, length);
+  const put = (field, text) => {
+    const room = units(m.drenvik_field(field, text.length), text.length);
+    for (let i = 0; i < text.length; ++i) {
+      room[i] = text.charCodeAt(i);
+    }
+  };
+  // Code unit by code unit, so that a lone surrogate comes back as it went.
+  const out = () => {
+    const all = units(m.drenvik_out(), m.drenvik_out_units());
+    let text = "";
+    for (let i = 0; i < all.length; i += 8192) {
+      text += String.fromCharCode.apply(null, all.subarray(i, i + 8192));
+    }
+    return text;
+  };
+  const field = (id) => byId(id);
+  const putFields = () => {
+    for (const id of Object.keys(FIELD)) {
+      put(FIELD[id], field(id).value);
+    }
+  };
+
+  // Captions and labels from the forms; "&" letters underlined and pressed with Alt.
+  m.drenvik_forms();
+  const forms = JSON.parse(out());
+  const mnemonics = { main: new Map(), about: new Map() };
+  for (const [formName, form] of Object.entries(forms)) {
+    const prefix = formName === "Form2" ? "Form2" : "";
+    const caption = byId(formName + "Caption");
+    caption.textContent = form.caption;
+    if (formName === "Form1") {
+      document.title = form.caption;
+    }
+    for (const c of form.controls) {
+      const element = byId(prefix + c.name);
+      if (!element || c.kind === "edit") {
+        continue;
+      }
+      element.textContent = "";
+      if (c.mnemonic === null) {
+        element.textContent = c.text;
+        continue;
+      }
+      const letter = c.text[c.mnemonic];
+      const underlined = document.createElement("u");
+      underlined.textContent = letter;
+      element.append(c.text.slice(0, c.mnemonic), underlined, c.text.slice(c.mnemonic + 1));
+      element.setAttribute("aria-keyshortcuts", "Alt+" + letter.toUpperCase());
+      mnemonics[formName === "Form2" ? "about" : "main"].set(letter.toLowerCase(), element.id);
+    }
+  }
+
+  const about = byId("Form2");
+  // Alt with a letter presses the button whatever the browser's own access-key modifiers are.
+  // Ctrl+Alt is AltGr on some keyboards and types a character, so it is left alone.
+  const letterOf = (event) => {
+    if (/^[a-z]$/i.test(event.key)) {
+      return event.key.toLowerCase();
+    }
+    const code = /^Key([A-Z])$/.exec(event.code);
+    return code ? code[1].toLowerCase() : null;
+  };
+  window.addEventListener(
+    "keydown",
+    (event) => {
+      if (about.open && event.key === "Escape") {
+        // Escape leaves About open, as in the desktop windows.
+        event.preventDefault();
+        return;
+      }
+      if (!event.altKey || event.ctrlKey || event.metaKey) {
+        return;
+      }
+      const letter = letterOf(event);
+      const id = letter && mnemonics[about.open ? "about" : "main"].get(letter);
+      if (!id) {
+        return;
+      }
+      event.preventDefault();
+      const button = byId(id);
+      if (!button.disabled) {
+        button.click();
+      }
+    },
+    true,
+  );
+  about.addEventListener("cancel", (event) => event.preventDefault());
+
+  // Line breaks never reach Message, Key or Your result, however the text arrives: typed and
+  // pasted text is mended before it goes in, so that it stays one undo step; anything else that
+  // brought one (a drop, an input method) is mended after.
+  const mended = (id, text, cursor) => {
+    put(FIELD[id], text);
+    const at = m.drenvik_mend(FIELD[id], cursor);
+    return at < 0 ? null : { text: out(), cursor: at };
+  };
+  document.addEventListener("beforeinput", (event) => {
+    const id = event.target.id;
+    if (!(id in FIELD) || !event.cancelable) {
+      return;
+    }
+    const data = event.data ?? event.dataTransfer?.getData("text/plain") ?? null;
+    if (data === null || !/^insert(Text|FromPaste|ReplacementText)$/.test(event.inputType)) {
+      return;
+    }
+    const fixed = mended(id, data, data.length);
+    if (fixed) {
+      event.preventDefault();
+      document.execCommand("insertText", false, fixed.text);
+    }
+  });
+  document.addEventListener("input", (event) => {
+    const element = event.target;
+    if (!(element.id in FIELD) || event.isComposing) {
+      return;
+    }
+    const fixed = mended(element.id, element.value, element.selectionStart ?? 0);
+    if (fixed) {
+      element.value = fixed.text;
+      element.setSelectionRange(fixed.cursor, fixed.cursor);
+    }
+  });
+  document.addEventListener("compositionend", (event) => {
+    if (event.target.id in FIELD) {
+      event.target.dispatchEvent(new Event("input", { bubbles: true }));
+    }
+  });
+
+  // The worksheet as a table a screen reader reads row by row: each row's label its header, in
+  // parts of a few groups so that a phone's width holds one.
+  const table = byId("Worksheet");
+  let checked = false;
+  const showSheet = () => {
+    for (const part of table.querySelectorAll("tbody")) {
+      part.remove();
+    }
+    if (!m.drenvik_worksheet(checked ? 1 : 0)) {
+      return;
+    }
+    const sheet = JSON.parse(out());
+    for (let first = 0; first < sheet.shown; first += sheet.part) {
+      const part = document.createElement("tbody");
+      for (const row of sheet.rows) {
+        const tr = part.insertRow();
+        tr.className = row.part;
+        const th = document.createElement("th");
+        th.scope = "row";
+        th.textContent = row.label;
+        tr.append(th);
+        for (let k = first; k < Math.min(first + sheet.part, sheet.shown); ++k) {
+          const td = tr.insertCell();
+          td.textContent = row.cells[k];
+          if (k % sheet.groupSize === 0 && k !== first) {
+            td.classList.add("group");
+          }
+          if (k >= sheet.paddingFrom) {
+            td.classList.add("padding");
+          }
+        }
+      }
+      table.append(part);
+    }
+    table.hidden = false;
+    byId("SheetNote").textContent = sheet.note;
+  };
+
+  const report = byId("Report");
+  const run = (operation) => {
+    putFields();
+    if (!m.drenvik_run(operation)) {
+      return;
+    }
+    field("Edit3").value = out();
+    checked = false;
+    report.textContent = "";
+    showSheet();
+  };
+  byId("Button1").addEventListener("click", () => run(0));
+  byId("Button2").addEventListener("click", () => run(1));
+  byId("Check").addEventListener("click", () => {
+    putFields();
+    const agrees = m.drenvik_check();
+    if (agrees < 0) {
+      return;
+    }
+    report.textContent = out();
+    checked = true;
+    showSheet();
+  });
+  byId("Print").addEventListener("click", () => {
+    putFields();
+    if (m.drenvik_worksheet(0)) {
+      showSheet();
+      window.print();
+    }
+  });
+
+  byId("Button4").addEventListener("click", () => about.showModal());
+  byId("Form2Button1").addEventListener("click", () => about.close());
+
+  // Clear all keeps nothing: each field is made anew, so that no undo can bring its text back,
+  // and the module's copies are overwritten.
+  const clearAll = () => {
+    for (const id of ["Edit1", "Edit2", "Edit3", "Hand"]) {
+      const old = field(id);
+      const fresh = old.cloneNode(false);
+      fresh.value = "";
+      old.replaceWith(fresh);
+    }
+    m.drenvik_clear();
+    checked = false;
+    report.textContent = "";
+    for (const part of table.querySelectorAll("tbody")) {
+      part.remove();
+    }
+    table.hidden = true;
+    byId("SheetNote").textContent = "";
+  };
+  byId("Button5").addEventListener("click", clearAll);
+  // Leaving the page, and coming back to it from the back-forward cache, shows empty fields.
+  window.addEventListener("pagehide", clearAll);
+  window.addEventListener("pageshow", (event) => {
+    if (event.persisted) {
+      clearAll();
+    }
+  });
+
+  document.documentElement.dataset.ready = "yes";
+})();
