@@ -32,6 +32,8 @@ const policy = [
   "default-src 'none'",
   `script-src ${hash(script)} 'wasm-unsafe-eval'`,
   `style-src ${hash(style)}`,
+  // An empty icon of its own, so that a browser asks no server for one.
+  "img-src data:",
   "base-uri 'none'",
   "form-action 'none'",
 ].join("; ");

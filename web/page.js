@@ -7,7 +7,9 @@
   const FIELD = { Edit1: 0, Edit2: 1, Hand: 2 };
   const byId = (id) => document.getElementById(id);
 
-  const bytes = Uint8Array.from(atob(MODULE), (c) => c.charCodeAt(0));
+  const bytes = Uint8Array.fromBase64
+    ? Uint8Array.fromBase64(MODULE)
+    : Uint8Array.from(atob(MODULE), (c) => c.charCodeAt(0));
   const { instance } = await WebAssembly.instantiate(bytes, {});
   const m = instance.exports;
   if (m._initialize) {
@@ -21,8 +23,12 @@
       room[i] = text.charCodeAt(i);
     }
   };
-  // Code unit by code unit, so that a lone surrogate comes back as it went.
-  const out = () => {
+  // Results, reports and JSON are well-formed UTF-16, which the browser's decoder reads fastest;
+  // a field's mended text is taken code unit by code unit, so that a lone surrogate comes back as
+  // it went.
+  const decoder = new TextDecoder("utf-16le");
+  const out = () => decoder.decode(units(m.drenvik_out(), m.drenvik_out_units()));
+  const outExactly = () => {
     const all = units(m.drenvik_out(), m.drenvik_out_units());
     let text = "";
     for (let i = 0; i < all.length; i += 8192) {
@@ -50,7 +56,14 @@
     }
     for (const c of form.controls) {
       const element = byId(prefix + c.name);
-      if (!element || c.kind === "edit") {
+      if (!element) {
+        continue;
+      }
+      if (c.kind !== "label") {
+        element.disabled = !c.enabled;
+      }
+      if (c.kind === "edit") {
+        element.readOnly = c.readOnly;
         continue;
       }
       element.textContent = "";
@@ -62,7 +75,9 @@
       const underlined = document.createElement("u");
       underlined.textContent = letter;
       element.append(c.text.slice(0, c.mnemonic), underlined, c.text.slice(c.mnemonic + 1));
-      element.setAttribute("aria-keyshortcuts", "Alt+" + letter.toUpperCase());
+      if (c.enabled) {
+        element.setAttribute("aria-keyshortcuts", "Alt+" + letter.toUpperCase());
+      }
       mnemonics[formName === "Form2" ? "about" : "main"].set(letter.toLowerCase(), element.id);
     }
   }
@@ -103,13 +118,14 @@
   );
   about.addEventListener("cancel", (event) => event.preventDefault());
 
-  // Line breaks never reach Message, Key or Your result, however the text arrives: typed and
-  // pasted text is mended before it goes in, so that it stays one undo step; anything else that
-  // brought one (a drop, an input method) is mended after.
+  // Line breaks never reach Message, Key or Your result, however the text arrives: typed, pasted
+  // and dropped text is mended before it goes in, so that it stays one undo step; an input
+  // method's text, which the browser has already put in with its breaks made spaces, is put in
+  // again from what the input method gave; anything else is mended after.
   const mended = (id, text, cursor) => {
     put(FIELD[id], text);
     const at = m.drenvik_mend(FIELD[id], cursor);
-    return at < 0 ? null : { text: out(), cursor: at };
+    return at < 0 ? null : { text: outExactly(), cursor: at };
   };
   document.addEventListener("beforeinput", (event) => {
     const id = event.target.id;
@@ -117,7 +133,8 @@
       return;
     }
     const data = event.data ?? event.dataTransfer?.getData("text/plain") ?? null;
-    if (data === null || !/^insert(Text|FromPaste|ReplacementText)$/.test(event.inputType)) {
+    const typed = /^insert(Text|FromPaste|FromDrop|ReplacementText)$/.test(event.inputType);
+    if (data === null || !typed) {
       return;
     }
     const fixed = mended(id, data, data.length);
@@ -126,21 +143,40 @@
       document.execCommand("insertText", false, fixed.text);
     }
   });
-  document.addEventListener("input", (event) => {
-    const element = event.target;
-    if (!(element.id in FIELD) || event.isComposing) {
-      return;
-    }
-    const fixed = mended(element.id, element.value, element.selectionStart ?? 0);
+  const mend = (element, text, cursor) => {
+    const fixed = mended(element.id, text, cursor);
     if (fixed) {
       element.value = fixed.text;
       element.setSelectionRange(fixed.cursor, fixed.cursor);
     }
+  };
+  document.addEventListener("input", (event) => {
+    const element = event.target;
+    if (element.id in FIELD && !event.isComposing) {
+      mend(element, element.value, element.selectionStart ?? 0);
+    }
+  });
+  let composing = null;
+  document.addEventListener("compositionstart", (event) => {
+    const element = event.target;
+    if (element.id in FIELD) {
+      const { value, selectionStart, selectionEnd } = element;
+      composing = { before: value, start: selectionStart, end: selectionEnd };
+    }
   });
   document.addEventListener("compositionend", (event) => {
-    if (event.target.id in FIELD) {
-      event.target.dispatchEvent(new Event("input", { bubbles: true }));
+    const element = event.target;
+    const begun = composing;
+    composing = null;
+    if (!(element.id in FIELD)) {
+      return;
     }
+    if (!begun || mended(element.id, event.data, event.data.length) === null) {
+      mend(element, element.value, element.selectionStart ?? 0);
+      return;
+    }
+    const text = begun.before.slice(0, begun.start) + event.data + begun.before.slice(begun.end);
+    mend(element, text, begun.start + event.data.length);
   });
 
   // The worksheet as a table a screen reader reads row by row: each row's label its header, in
@@ -200,7 +236,13 @@
     if (agrees < 0) {
       return;
     }
-    report.textContent = out();
+    // One paragraph a line, so that a line that wraps keeps its indent.
+    report.replaceChildren(
+      ...out()
+        .split("\n")
+        .filter((line) => line !== "")
+        .map((line) => Object.assign(document.createElement("p"), { textContent: line })),
+    );
     checked = true;
     showSheet();
   });
@@ -222,7 +264,12 @@
       const old = field(id);
       const fresh = old.cloneNode(false);
       fresh.value = "";
+      const focused = document.activeElement === old;
       old.replaceWith(fresh);
+      // Alt+C pressed in a field leaves the focus there, as in the windows.
+      if (focused) {
+        fresh.focus();
+      }
     }
     m.drenvik_clear();
     checked = false;

@@ -134,14 +134,23 @@ std::u16string FieldFromUtf8(std::string_view bytes) {
 }
 
 // The characters of a field as the Text's positions stand, spaces skipped: a surrogate pair is
-// one, and so is a lone surrogate.
-std::vector<std::u16string_view> Positions(std::u16string_view field) {
-    std::vector<std::u16string_view> positions;
+// one, and so is a lone surrogate. The first `wanted` of them are kept; `count` counts them all.
+struct Positions {
+    std::vector<std::u16string_view> first;
+    std::size_t count = 0;
+};
+
+Positions PositionsOf(std::u16string_view field, std::size_t wanted) {
+    Positions positions;
+    positions.first.reserve(std::min(field.size(), wanted));
     for (std::size_t i = 0; i < field.size();) {
         const std::size_t size =
             IsHigh(field[i]) && i + 1 < field.size() && IsLow(field[i + 1]) ? 2 : 1;
         if (field[i] != u' ') {
-            positions.push_back(field.substr(i, size));
+            if (positions.count < wanted) {
+                positions.first.push_back(field.substr(i, size));
+            }
+            ++positions.count;
         }
         i += size;
     }
@@ -290,8 +299,8 @@ HandCells LineUp(const Worksheet& sheet, std::string_view hand) {
 
 std::u16string SheetJson(const Worksheet& sheet, std::optional<std::string_view> hand) {
     const std::size_t shown = std::min(sheet.Size(), kShownPositions);
-    const auto message = Positions(Field(DRENVIK_MESSAGE));
-    const auto key = Positions(Field(DRENVIK_KEY));
+    const Positions message = PositionsOf(Field(DRENVIK_MESSAGE), shown);
+    const Positions key = PositionsOf(Field(DRENVIK_KEY), shown);
     const std::optional<HandCells> wrote =
         hand ? std::optional(LineUp(sheet, *hand)) : std::nullopt;
 
@@ -319,14 +328,16 @@ std::u16string SheetJson(const Worksheet& sheet, std::optional<std::string_view>
     for (std::size_t k = 0; k < shown; ++k) {
         const WorkPosition p = sheet.At(k);
         const bool typed = p.text == kForeignCharacter && k < sheet.PaddingFrom();
-        rows[0].cells.push_back(typed && k < message.size()
-                                    ? Cell(message[k])
+        rows[0].cells.push_back(typed && k < message.first.size()
+                                    ? Cell(message.first[k])
                                     : std::u16string(1, static_cast<char16_t>(Shown(p.text))));
         rows[1].cells.push_back(value(p.textValue));
         std::u16string keyCell;
         if (p.key) {
-            keyCell = *p.key == kForeignCharacter && !key.empty()
-                          ? Cell(key[k % key.size()])
+            // The keystream's padding starts again from its first character.
+            const std::size_t at = key.count == 0 ? 0 : k % key.count;
+            keyCell = *p.key == kForeignCharacter && at < key.first.size()
+                          ? Cell(key.first[at])
                           : std::u16string(1, static_cast<char16_t>(Shown(*p.key)));
         }
         rows[2].cells.push_back(keyCell);

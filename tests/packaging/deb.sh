@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the .deb once, has lintian judge it, then runs both programs from the unpacked package.
+# Builds the .deb once, has lintian judge it, then runs both programs from the unpacked package
+# and finds the page in it, when one was built.
+#   deb.sh <build folder> [<drenvik.html>]
 set -euo pipefail
-build=$1
+build=$1 page=${2:-}
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/xsession.sh
 source "$(dirname "$0")/../../scripts/lib/xsession.sh"
 
@@ -14,6 +16,10 @@ lintian --fail-on error --allow-root --tag-display-limit 0 "$deb"
 
 dpkg-deb -x "$deb" "$work/root"
 "$work/root/usr/bin/drenvik-cli" --version
+if [ -n "$page" ]; then
+  cmp "$page" "$work/root/usr/share/drenvik/drenvik.html"
+  echo "the page is in the package"
+fi
 
 # The window runs until it is closed: its main window shown on a private X server is a pass.
 start_xvfb 800x600

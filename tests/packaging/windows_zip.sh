@@ -2,9 +2,9 @@
 # The zip of one architecture, unpacked as a person would: its files, and of each program the
 # image format, the DLLs it imports, the loader's hardening flags, the version, the manifest and
 # the icon.
-#   windows_zip.sh <zip> <i686|x86_64> <file version> <product version>
+#   windows_zip.sh <zip> <i686|x86_64> <file version> <product version> [<drenvik.html>]
 set -euo pipefail
-zip=$1 arch=$2 file_version=$3 product_version=$4
+zip=$1 arch=$2 file_version=$3 product_version=$4 page=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,6 +32,7 @@ programs=()
 for f in *; do
   case $f in
     drenvik.exe | drenvik-cli.exe) programs+=("$f") ;;
+    drenvik.html) [ -n "$page" ] || fail "drenvik.html in the zip, yet no page was built" ;;
     README.txt | LICENSE.txt)
       # Text for Notepad: every line ends in CR LF.
       if grep -q $'[^\r]$' "$f"; then fail "$f: a line without CR LF"; fi
@@ -43,6 +44,10 @@ for f in README.txt LICENSE.txt; do
   [ -s "$f" ] || fail "missing from the zip: $f"
 done
 [ ${#programs[@]} -gt 0 ] || fail "no program in the zip"
+# The page exactly as built, which a browser opens from the unpacked folder.
+if [ -n "$page" ] && ! cmp -s "$page" drenvik.html; then
+  fail "drenvik.html: missing from the zip or not the page built"
+fi
 
 for exe in "${programs[@]}"; do
   subsystem=GUI
