@@ -55,7 +55,8 @@ before(async () => {
 });
 after(() => session?.close());
 
-const shownReport = () => page.$eval('#Report', (r) => r.innerText.trimEnd());
+// As shown: one line of the report a line on the screen, however the page breaks it into elements.
+const shownReport = () => page.$eval('#Report', (r) => r.innerText.replace(/\n+/g, '\n').trimEnd());
 
 // The worksheet's rows by their part, each [label, ...cells] over every part of the table; the
 // empty rows left for writing in are not the working.

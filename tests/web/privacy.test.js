@@ -38,14 +38,18 @@ test('the policy lets the page run without refusing any of it', async () => {
       .map(([name, ...sources]) => [name.toLowerCase(), sources]),
   );
   assert.deepEqual(directives['default-src'], ["'none'"]);
+  // An empty icon of the page's own, so that the browser asks no server for one, is the one
+  // source that is no hash.
+  const images = JSON.stringify(directives['img-src'] ?? ["'none'"]);
+  assert.ok(images === '["data:"]' || images === `["'none'"]`, `img-src ${images}`);
   for (const [name, sources] of Object.entries(directives)) {
-    for (const source of sources) {
+    for (const source of sources.filter((s) => !(name === 'img-src' && s === 'data:'))) {
       // Only hashes, 'none' and the compiling of the inlined module: no host, no scheme, nothing
       // unsafe beyond that.
       assert.match(source, /^'(none|wasm-unsafe-eval|script|sha(256|384|512)-[A-Za-z0-9+/=]+)'$/, `${name} ${source}`);
     }
   }
-  for (const name of ['connect-src', 'img-src', 'font-src', 'media-src', 'frame-src', 'worker-src']) {
+  for (const name of ['connect-src', 'font-src', 'media-src', 'frame-src', 'worker-src']) {
     assert.deepEqual(directives[name] ?? ["'none'"], ["'none'"], name);
   }
 });

@@ -107,7 +107,7 @@ test('nothing stored under the page origin', async () => {
 });
 
 test('the host was asked for nothing but the pages themselves', () => {
-  // The browser asks for a site's icon by itself, carrying nothing of what was typed.
-  const asked = host.requests.filter((r) => r !== 'GET /favicon.ico');
-  assert.deepEqual([...new Set(asked)].sort(), ['GET /drenvik.html', 'GET /elsewhere.html']);
+  // Not even for an icon, which a browser asks a site for unless the page has one of its own (the
+  // other page has one, so an icon asked for would be the page's).
+  assert.deepEqual([...new Set(host.requests)].sort(), ['GET /drenvik.html', 'GET /elsewhere.html']);
 });

@@ -14,7 +14,7 @@ export async function serve() {
       response.end(body);
     } else if (request.url === '/elsewhere.html') {
       response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
-      response.end('<!doctype html><title>Elsewhere</title><p>Elsewhere</p>');
+      response.end('<!doctype html><title>Elsewhere</title><link rel="icon" href="data:,"><p>Elsewhere</p>');
     } else {
       response.writeHead(404);
       response.end();
