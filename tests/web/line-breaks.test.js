@@ -1,7 +1,7 @@
-// Message and Key hold one line however text arrives: every line break the windows drop is
-// dropped, typed, pasted, dropped onto the field or committed by an input method. Chromium turns
-// some of them into spaces of its own accord, which would still give the same result, so the
-// field's text is compared, not only Result.
+// Message, Key and Your result hold one line however text arrives: every line break the windows
+// drop is dropped, typed, pasted, dropped onto the field or committed by an input method.
+// Chromium turns some of them into spaces of its own accord, which would still give the same
+// result, so the field's text is compared, not only Result.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { DEADLINE, launch } from './lib/browser.js';
@@ -33,8 +33,10 @@ for (const [route, enter] of Object.entries(routes)) {
         await clearAll(page);
         await enter(session, page, 'Edit1', `attack at${br} dawn${br}`);
         await enter(session, page, 'Edit2', `${br}QWERT YUIOP${br}ASDFG`);
+        await enter(session, page, 'Hand', `RQYSW${br}JVCSQ XGBDE${br}`);
         await expectValue(page, 'Edit1', 'attack at dawn');
         await expectValue(page, 'Edit2', 'QWERT YUIOPASDFG');
+        await expectValue(page, 'Hand', 'RQYSWJVCSQ XGBDE', 'Your result');
         await page.click('#Button1');
         await expectValue(page, 'Edit3', 'RQYSW JVCSQ XGBDE');
       });
@@ -50,7 +52,7 @@ test('tabs, no-break spaces and other controls are no line breaks', async () => 
 });
 
 describe('a paste with line breaks inside a text', () => {
-  for (const id of ['Edit1', 'Edit2']) {
+  for (const id of ['Edit1', 'Edit2', 'Hand']) {
     test(`${id}: lands at the caret, the caret after it, one undo step`, async () => {
       await clearAll(page);
       await routes.typed(session, page, id, 'abef');
