@@ -4,7 +4,7 @@
 // modal dialog named by its caption.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { DEADLINE, launch } from './lib/browser.js';
+import { DEADLINE, TEST_DEADLINE, launch } from './lib/browser.js';
 import { expectValue, routes } from './lib/fields.js';
 
 let session;
@@ -28,7 +28,7 @@ async function tree() {
 const find = (nodes, role, name) => nodes.filter((n) => n.role === role && n.name === name);
 
 describe('the window', () => {
-  test('the page is named as the window', async () => {
+  test('the page is named as the window', { timeout: TEST_DEADLINE }, async () => {
     const [root] = await tree();
     assert.equal(root.name, 'Drenvik');
     assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
@@ -41,7 +41,7 @@ describe('the window', () => {
     ['Your result', false],
   ];
   for (const [name, readonly] of fields) {
-    test(`a single-line text field named "${name}"${readonly ? ', read-only' : ''}`, async () => {
+    test(`a single-line text field named "${name}"${readonly ? ', read-only' : ''}`, { timeout: TEST_DEADLINE }, async () => {
       const found = find(await tree(), 'textbox', name);
       assert.equal(found.length, 1, `one textbox named ${name}`);
       assert.equal(found[0].multiline ?? false, false);
@@ -59,7 +59,7 @@ describe('the window', () => {
     ['Print', 'Print worksheet', 'P', false],
   ];
   for (const [id, name, letter, disabled] of buttons) {
-    test(`the button "${name}", its ${letter} underlined${disabled ? ', disabled' : ''}`, async () => {
+    test(`the button "${name}", its ${letter} underlined${disabled ? ', disabled' : ''}`, { timeout: TEST_DEADLINE }, async () => {
       const found = find(await tree(), 'button', name);
       assert.equal(found.length, 1, `one button named ${name}`);
       assert.equal(found[0].disabled ?? false, disabled);
@@ -74,7 +74,7 @@ describe('the window', () => {
     });
   }
 
-  test('the tree holds no caption with its "&"', async () => {
+  test('the tree holds no caption with its "&"', { timeout: TEST_DEADLINE }, async () => {
     const names = (await tree()).map((n) => n.name ?? '').filter((n) => n.includes('&'));
     assert.deepEqual(names, []);
   });
@@ -92,7 +92,7 @@ async function reportNode() {
   return { role: node.role?.value, live: property('live'), atomic: property('atomic') };
 }
 
-test('the worksheet is a table whose rows are named by their header cell', async () => {
+test('the worksheet is a table whose rows are named by their header cell', { timeout: TEST_DEADLINE }, async () => {
   await routes.pasted(session, page, 'Edit1', 'attack at dawn');
   await routes.pasted(session, page, 'Edit2', 'QWERTYUIOPASDFG');
   await routes.pasted(session, page, 'Hand', 'RQYSW VCSQX GBDE');
@@ -120,7 +120,7 @@ test('the worksheet is a table whose rows are named by their header cell', async
   }
 });
 
-test('the report is a polite live region, so that each new report is read out', async () => {
+test('the report is a polite live region, so that each new report is read out', { timeout: TEST_DEADLINE }, async () => {
   const status = (await tree()).filter((n) => n.role === 'status');
   assert.equal(status.length, 1);
   const spoken = JSON.stringify(status[0]);
@@ -128,7 +128,7 @@ test('the report is a polite live region, so that each new report is read out', 
   assert.deepEqual(await reportNode(), { role: 'status', live: 'polite', atomic: true });
 });
 
-test('About is a modal dialog named by its caption', async () => {
+test('About is a modal dialog named by its caption', { timeout: TEST_DEADLINE }, async () => {
   await page.click('#Button4');
   await page.waitForFunction(() => document.getElementById('Form2').open, { timeout: DEADLINE });
   const dialogs = (await tree()).filter((n) => n.role === 'dialog');

@@ -2,7 +2,7 @@
 // leaves it open as in the desktop windows, and OK (or Alt+O) closes it and gives the focus back.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, test } from 'node:test';
-import { DEADLINE, launch, settle } from './lib/browser.js';
+import { DEADLINE, TEST_DEADLINE, launch, settle } from './lib/browser.js';
 import { chord, expectValue, typeInto, value } from './lib/fields.js';
 
 let session;
@@ -30,7 +30,7 @@ const texts = () =>
     ),
   );
 
-test('About opens a modal dialog with the texts of the About window', async () => {
+test('About opens a modal dialog with the texts of the About window', { timeout: TEST_DEADLINE }, async () => {
   await page.click('#Button4');
   await opened();
   const label = await texts();
@@ -52,7 +52,7 @@ test('About opens a modal dialog with the texts of the About window', async () =
   }
 });
 
-test('the window takes no input while About is open', async () => {
+test('the window takes no input while About is open', { timeout: TEST_DEADLINE }, async () => {
   await page.click('#Button4');
   await opened();
   for (const letter of ['E', 'D', 'C', 'K', 'A']) {
@@ -70,7 +70,7 @@ test('the window takes no input while About is open', async () => {
   );
 });
 
-test('Escape leaves About open, however often it is pressed', async () => {
+test('Escape leaves About open, however often it is pressed', { timeout: TEST_DEADLINE }, async () => {
   await page.click('#Button4');
   await opened();
   // Chromium lets a page refuse a close request only once between two activations: the second
@@ -87,7 +87,7 @@ for (const [how, close] of [
   ['Alt+O', () => chord(page, 'Alt', 'KeyO')],
   ['Space on OK', () => page.keyboard.press('Space')],
 ]) {
-  test(`${how} closes About and gives the focus back, fields untouched`, async () => {
+  test(`${how} closes About and gives the focus back, fields untouched`, { timeout: TEST_DEADLINE }, async () => {
     await page.click('#Button4');
     await opened();
     await close();
@@ -104,7 +104,7 @@ for (const [how, close] of [
   });
 }
 
-test('About shows the same content each time it opens', async () => {
+test('About shows the same content each time it opens', { timeout: TEST_DEADLINE }, async () => {
   await page.click('#Button4');
   await opened();
   const first = await page.$eval('#Form2', (dialog) => dialog.innerHTML);

@@ -3,7 +3,7 @@
 // cell for cell as --show-work lays it out, read from the table as a screen reader reads it.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { DEADLINE, launch, settle } from './lib/browser.js';
+import { DEADLINE, TEST_DEADLINE, launch, settle } from './lib/browser.js';
 import { companion, report, sheet } from './lib/companion.js';
 import { clearAll, expectValue, routes } from './lib/fields.js';
 
@@ -114,7 +114,7 @@ async function checkCase(button, message, k, hand) {
 describe('Check', () => {
   for (const [what, button, message, k, hand] of cases) {
     const operation = button === 'Button2' ? 'decrypt' : 'encrypt';
-    test(what, { skip: !companion && !documented.has(what) && 'DRENVIK_CLI is not set' }, async () => {
+    test(what, { timeout: TEST_DEADLINE, skip: !companion && !documented.has(what) && 'DRENVIK_CLI is not set' }, async () => {
       await checkCase(button, message, k, hand);
       const expected = companion ? report(operation, message, k, hand) : documented.get(what);
       assert.equal(await shownReport(), expected);
@@ -130,7 +130,7 @@ describe('Check', () => {
   }
 });
 
-test('the worksheet of the operation last run follows Encrypt and Decrypt', { skip: !companion && 'DRENVIK_CLI is not set' }, async () => {
+test('the worksheet of the operation last run follows Encrypt and Decrypt', { timeout: TEST_DEADLINE, skip: !companion && 'DRENVIK_CLI is not set' }, async () => {
   await clearAll(page);
   await routes.pasted(session, page, 'Edit1', 'attack at dawn');
   await routes.pasted(session, page, 'Edit2', key);
@@ -144,7 +144,7 @@ test('the worksheet of the operation last run follows Encrypt and Decrypt', { sk
   assertSheet(await shownSheet(), sheet('decrypt', 'attack at dawn', key));
 });
 
-test('Check with Message or Key empty does nothing', async () => {
+test('Check with Message or Key empty does nothing', { timeout: TEST_DEADLINE }, async () => {
   for (const [message, k] of [
     ['', key],
     ['attack at dawn', ''],
@@ -163,7 +163,7 @@ test('Check with Message or Key empty does nothing', async () => {
   }
 });
 
-test('the report is a live region and the worksheet a table read row by row', async () => {
+test('the report is a live region and the worksheet a table read row by row', { timeout: TEST_DEADLINE }, async () => {
   await checkCase('Button1', 'attack at dawn', key, 'RQYSW VCSQX GBDE');
   const roles = await page.evaluate(() => {
     const r = document.getElementById('Report');

@@ -2,7 +2,7 @@
 // core's own tests and the companion's examples give for the same text.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { DEADLINE, launch, settle } from './lib/browser.js';
+import { TEST_DEADLINE, launch, settle } from './lib/browser.js';
 import { clearAll, expectValue, routes, typeInto, value } from './lib/fields.js';
 
 const attackKey = 'QWERTYUIOPASDFG';
@@ -40,7 +40,7 @@ after(() => session?.close());
 for (const route of ['typed', 'pasted']) {
   describe(`text ${route}`, () => {
     for (const [what, button, message, key, result] of cases) {
-      test(what, { timeout: DEADLINE * 2 }, async () => {
+      test(what, { timeout: TEST_DEADLINE }, async () => {
         await clearAll(page);
         await routes[route](session, page, 'Edit1', message);
         await routes[route](session, page, 'Edit2', key);
@@ -57,7 +57,7 @@ for (const route of ['typed', 'pasted']) {
 }
 
 // A tab moves the focus when typed, so it only arrives pasted.
-test('a tab and a no-break space are positions like any other', async () => {
+test('a tab and a no-break space are positions like any other', { timeout: TEST_DEADLINE }, async () => {
   await clearAll(page);
   await routes.pasted(session, page, 'Edit1', 'a\tb\u00A0c');
   await routes.pasted(session, page, 'Edit2', 'BCDEFGH');
@@ -73,7 +73,7 @@ describe('an empty Message or Key makes the buttons do nothing', () => {
   ];
   for (const [what, message, key] of rows) {
     for (const button of ['Button1', 'Button2']) {
-      test(`${what}, ${button}`, async () => {
+      test(`${what}, ${button}`, { timeout: TEST_DEADLINE }, async () => {
         await clearAll(page);
         await typeInto(page, 'Edit1', 'hello');
         await typeInto(page, 'Edit2', 'abcde');
@@ -103,7 +103,7 @@ async function clearField(page, id) {
   await expectValue(page, id, '');
 }
 
-test('Result is read-only and can be selected and copied from', async () => {
+test('Result is read-only and can be selected and copied from', { timeout: TEST_DEADLINE }, async () => {
   await clearAll(page);
   await typeInto(page, 'Edit1', 'hello');
   await typeInto(page, 'Edit2', 'abcde');

@@ -2,7 +2,7 @@
 // nothing that undo or redo could bring back, whichever field has the focus when they are pressed.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
-import { launch, settle } from './lib/browser.js';
+import { TEST_DEADLINE, launch, settle } from './lib/browser.js';
 import { chord, expectValue, routes, value } from './lib/fields.js';
 
 const fields = ['Edit1', 'Edit2', 'Edit3', 'Hand'];
@@ -46,7 +46,7 @@ async function workAndClear(route) {
 
 for (const route of ['typed', 'pasted', 'dropped']) {
   describe(`text ${route}, then Clear all`, () => {
-    test('empties the fields, the report and the worksheet', async () => {
+    test('empties the fields, the report and the worksheet', { timeout: TEST_DEADLINE }, async () => {
       await workAndClear(route);
       const { report, worksheet } = await shown();
       assert.equal(report, '');
@@ -58,7 +58,7 @@ for (const route of ['typed', 'pasted', 'dropped']) {
     });
 
     for (const id of ['Edit1', 'Edit2', 'Edit3', 'Hand']) {
-      test(`undo and redo in ${id} bring nothing back`, async () => {
+      test(`undo and redo in ${id} bring nothing back`, { timeout: TEST_DEADLINE }, async () => {
         await workAndClear(route);
         await page.focus(`#${id}`);
         for (const keys of [
@@ -81,14 +81,14 @@ for (const route of ['typed', 'pasted', 'dropped']) {
   });
 }
 
-test('Clear all with every field empty leaves them empty', async () => {
+test('Clear all with every field empty leaves them empty', { timeout: TEST_DEADLINE }, async () => {
   await page.click('#Button5');
   await page.click('#Button5');
   await settle(page);
   assert.deepEqual(await values(), ['', '', '', '']);
 });
 
-test('typing after Clear all starts a new history', async () => {
+test('typing after Clear all starts a new history', { timeout: TEST_DEADLINE }, async () => {
   await workAndClear('typed');
   await routes.typed(session, page, 'Edit1', 'new');
   await page.focus('#Edit1');

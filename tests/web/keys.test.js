@@ -3,7 +3,7 @@
 // and Enter presses no button.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
-import { DEADLINE, launch, settle } from './lib/browser.js';
+import { DEADLINE, TEST_DEADLINE, launch, settle } from './lib/browser.js';
 import { chord, clearAll, expectValue, typeInto, value } from './lib/fields.js';
 
 let session;
@@ -34,14 +34,14 @@ async function fill(message = 'attack at dawn') {
 describe('mnemonics, from the Message field', () => {
   beforeEach(() => fill());
 
-  test('Alt+E encrypts', async () => {
+  test('Alt+E encrypts', { timeout: TEST_DEADLINE }, async () => {
     await page.focus('#Edit1');
     await alt('E');
     await expectValue(page, 'Edit3', 'RQYSW JVCSQ XGBDE');
     assert.equal(await value(page, 'Edit1'), 'attack at dawn', 'no letter typed into Message');
   });
 
-  test('Alt+D decrypts', async () => {
+  test('Alt+D decrypts', { timeout: TEST_DEADLINE }, async () => {
     await fill('RQYSW JVCSQ XGBDE');
     await page.focus('#Edit1');
     await alt('D');
@@ -49,7 +49,7 @@ describe('mnemonics, from the Message field', () => {
     assert.equal(await value(page, 'Edit1'), 'RQYSW JVCSQ XGBDE', 'no letter typed into Message');
   });
 
-  test('Alt+A opens About, Alt+O closes it', async () => {
+  test('Alt+A opens About, Alt+O closes it', { timeout: TEST_DEADLINE }, async () => {
     await page.focus('#Edit1');
     await alt('A');
     await page.waitForFunction(() => document.getElementById('Form2').open, { timeout: DEADLINE });
@@ -58,7 +58,7 @@ describe('mnemonics, from the Message field', () => {
     assert.equal(await value(page, 'Edit1'), 'attack at dawn');
   });
 
-  test('Alt+C clears all three fields', async () => {
+  test('Alt+C clears all three fields', { timeout: TEST_DEADLINE }, async () => {
     await page.click('#Button1');
     await expectValue(page, 'Edit3', 'RQYSW JVCSQ XGBDE');
     await page.focus('#Edit2');
@@ -68,7 +68,7 @@ describe('mnemonics, from the Message field', () => {
     }
   });
 
-  test('Alt+K checks Your result', async () => {
+  test('Alt+K checks Your result', { timeout: TEST_DEADLINE }, async () => {
     await typeInto(page, 'Hand', 'RQYSW JVCSQ XGBDE');
     await alt('K');
     await page.waitForFunction(() => document.getElementById('Report').textContent.trim() !== '', {
@@ -77,14 +77,14 @@ describe('mnemonics, from the Message field', () => {
     assert.equal(await value(page, 'Hand'), 'RQYSW JVCSQ XGBDE', 'no letter typed into Your result');
   });
 
-  test('Alt+P prints the worksheet', async () => {
+  test('Alt+P prints the worksheet', { timeout: TEST_DEADLINE }, async () => {
     const before = await page.evaluate(() => window.printed);
     await page.click('#Button1');
     await alt('P');
     await page.waitForFunction((n) => window.printed > n, { timeout: DEADLINE }, before);
   });
 
-  test('Alt+H does nothing while Help is disabled', async () => {
+  test('Alt+H does nothing while Help is disabled', { timeout: TEST_DEADLINE }, async () => {
     await page.click('#Button1');
     await expectValue(page, 'Edit3', 'RQYSW JVCSQ XGBDE');
     await page.focus('#Edit1');
@@ -100,7 +100,7 @@ describe('mnemonics, from the Message field', () => {
   });
 });
 
-test('a mnemonic pressed in the Key field is not typed there either', async () => {
+test('a mnemonic pressed in the Key field is not typed there either', { timeout: TEST_DEADLINE }, async () => {
   await fill();
   await page.focus('#Edit2');
   await alt('E');
@@ -108,7 +108,7 @@ test('a mnemonic pressed in the Key field is not typed there either', async () =
   assert.equal(await value(page, 'Edit2'), 'QWERTYUIOPASDFG');
 });
 
-test('Tab runs through the window in its order, past the disabled Help, then below it', async () => {
+test('Tab runs through the window in its order, past the disabled Help, then below it', { timeout: TEST_DEADLINE }, async () => {
   await fill();
   await page.focus('#Edit1');
   const order = ['Edit1'];
@@ -130,7 +130,7 @@ test('Tab runs through the window in its order, past the disabled Help, then bel
   ]);
 });
 
-test('Enter in a field presses no button and leaves the page where it is', async () => {
+test('Enter in a field presses no button and leaves the page where it is', { timeout: TEST_DEADLINE }, async () => {
   await fill();
   const url = page.url();
   for (const id of ['Edit1', 'Edit2']) {
@@ -143,7 +143,7 @@ test('Enter in a field presses no button and leaves the page where it is', async
   assert.equal(await value(page, 'Edit1'), 'attack at dawn', 'the page was not reloaded');
 });
 
-test('Space and Enter on a focused button press it', async () => {
+test('Space and Enter on a focused button press it', { timeout: TEST_DEADLINE }, async () => {
   await fill();
   await page.focus('#Button1');
   await page.keyboard.press('Space');

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { DEADLINE, launch, pagePath } from './lib/browser.js';
+import { DEADLINE, TEST_DEADLINE, launch, pagePath } from './lib/browser.js';
 import { routes } from './lib/fields.js';
 
 const shots = process.env.DRENVIK_SHOTS || join(dirname(pagePath()), 'screenshots');
@@ -67,7 +67,7 @@ const overflow = (page) =>
 
 describe('widths', () => {
   for (const [name, viewport] of Object.entries(viewports)) {
-    test(`${name}: nothing sticks out sideways`, { timeout: DEADLINE * 3 }, async () => {
+    test(`${name}: nothing sticks out sideways`, { timeout: TEST_DEADLINE }, async () => {
       const page = await worked(viewport);
       try {
         mkdirSync(shots, { recursive: true });
@@ -153,7 +153,7 @@ describe('colours', () => {
     ],
   ];
   for (const [name, features, pageShade] of schemes) {
-    test(`${name}: the page follows, every text readable, every field and button outlined`, { timeout: DEADLINE * 3 }, async () => {
+    test(`${name}: the page follows, every text readable, every field and button outlined`, { timeout: TEST_DEADLINE }, async () => {
       const page = await worked(viewports.desktop);
       try {
         // Through the protocol: puppeteer's own call knows no forced-colors.

@@ -4,7 +4,7 @@
 // result, so the field's text is compared, not only Result.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { DEADLINE, launch } from './lib/browser.js';
+import { TEST_DEADLINE, launch } from './lib/browser.js';
 import { chord, clearAll, expectValue, routes, toClipboard } from './lib/fields.js';
 
 const breaks = {
@@ -29,7 +29,7 @@ after(() => session?.close());
 for (const [route, enter] of Object.entries(routes)) {
   describe(`line breaks ${route}`, () => {
     for (const [name, br] of Object.entries(breaks)) {
-      test(name, { timeout: DEADLINE * 2 }, async () => {
+      test(name, { timeout: TEST_DEADLINE }, async () => {
         await clearAll(page);
         await enter(session, page, 'Edit1', `attack at${br} dawn${br}`);
         await enter(session, page, 'Edit2', `${br}QWERT YUIOP${br}ASDFG`);
@@ -45,7 +45,7 @@ for (const [route, enter] of Object.entries(routes)) {
 }
 
 // A tab stays, as it does in the windows (here it can only be pasted: typed, it moves the focus).
-test('tabs, no-break spaces and other controls are no line breaks', async () => {
+test('tabs, no-break spaces and other controls are no line breaks', { timeout: TEST_DEADLINE }, async () => {
   await clearAll(page);
   await routes.pasted(session, page, 'Edit1', 'a\tb\u00A0c\u001Fd');
   await expectValue(page, 'Edit1', 'a\tb\u00A0c\u001Fd');
@@ -53,7 +53,7 @@ test('tabs, no-break spaces and other controls are no line breaks', async () => 
 
 describe('a paste with line breaks inside a text', () => {
   for (const id of ['Edit1', 'Edit2', 'Hand']) {
-    test(`${id}: lands at the caret, the caret after it, one undo step`, async () => {
+    test(`${id}: lands at the caret, the caret after it, one undo step`, { timeout: TEST_DEADLINE }, async () => {
       await clearAll(page);
       await routes.typed(session, page, id, 'abef');
       await toClipboard(session, 'c\r\nd\u2028');

@@ -8,7 +8,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { DEADLINE, launch } from './lib/browser.js';
+import { DEADLINE, TEST_DEADLINE, launch } from './lib/browser.js';
 import { expectValue, routes } from './lib/fields.js';
 
 let session;
@@ -54,7 +54,7 @@ const rows = (lines, label) => {
     .map((line) => line.slice(words.length));
 };
 
-test('the PDF holds the working: message and key with their values, empty result rows', async () => {
+test('the PDF holds the working: message and key with their values, empty result rows', { timeout: TEST_DEADLINE }, async () => {
   const lines = await printed('encrypted');
   const letters = (label) => rows(lines, label).flat().join('');
   assert.equal(letters('message'), 'ATTACKATDAWNXXX');
@@ -71,7 +71,7 @@ test('the PDF holds the working: message and key with their values, empty result
   assert.equal(lines.flat().join(' ').includes('RQYSW'), false, 'the result printed nowhere');
 });
 
-test('after a check, the sheet prints the same, without what was written', async () => {
+test('after a check, the sheet prints the same, without what was written', { timeout: TEST_DEADLINE }, async () => {
   const unchecked = await printed('before-check');
   await routes.pasted(session, page, 'Hand', 'RQYSW VCSQX GBDE');
   await page.click('#Check');
@@ -81,7 +81,7 @@ test('after a check, the sheet prints the same, without what was written', async
   assert.deepEqual(await printed('after-check'), unchecked);
 });
 
-test('the working prints in larger type than the screen shows it', async () => {
+test('the working prints in larger type than the screen shows it', { timeout: TEST_DEADLINE }, async () => {
   const size = () =>
     page.$eval('#Worksheet td', (cell) => parseFloat(getComputedStyle(cell).fontSize));
   const screen = await size();

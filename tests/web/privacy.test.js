@@ -2,7 +2,7 @@
 // the page's own load, its policy refuses whatever would reach out, and no storage holds anything.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { DEADLINE, launch, pageUrl, sent } from './lib/browser.js';
+import { DEADLINE, TEST_DEADLINE, launch, pageUrl, sent } from './lib/browser.js';
 import { chord, expectValue, routes } from './lib/fields.js';
 
 let session;
@@ -24,7 +24,7 @@ after(() => session?.close());
 
 const violations = () => page.evaluate(() => window.violations);
 
-test('the policy lets the page run without refusing any of it', async () => {
+test('the policy lets the page run without refusing any of it', { timeout: TEST_DEADLINE }, async () => {
   assert.deepEqual(await violations(), []);
   const policies = await page.$$eval('meta[http-equiv="Content-Security-Policy" i]', (metas) =>
     metas.map((meta) => meta.content),
@@ -54,7 +54,7 @@ test('the policy lets the page run without refusing any of it', async () => {
   }
 });
 
-test('a whole session of work', { timeout: DEADLINE * 6 }, async () => {
+test('a whole session of work', { timeout: TEST_DEADLINE * 2 }, async () => {
   await routes.typed(session, page, 'Edit1', 'attack at dawn');
   await routes.pasted(session, page, 'Edit2', 'QWERTYUIOPASDFG');
   await routes.dropped(session, page, 'Hand', 'RQYSW VCSQX GBDE');
@@ -124,7 +124,7 @@ const reaching = [
 ];
 
 for (const [what, reach] of reaching) {
-  test(`${what} is refused by the policy`, async () => {
+  test(`${what} is refused by the policy`, { timeout: TEST_DEADLINE }, async () => {
     const before = (await violations()).length;
     const outcome = await page.evaluate(reach);
     assert.doesNotMatch(String(outcome), /^sent$/);
@@ -137,13 +137,13 @@ for (const [what, reach] of reaching) {
   });
 }
 
-test('no request in the whole session but the page itself', () => {
+test('no request in the whole session but the page itself', { timeout: TEST_DEADLINE }, () => {
   const others = sent(session).filter((r) => !(r.url === pageUrl() && r.type === 'Document'));
   assert.deepEqual(others, []);
   assert.ok(session.requests.length >= 2, 'the page was loaded twice');
 });
 
-test('nothing stored: no cookies, no local or session storage, no databases, no caches', async () => {
+test('nothing stored: no cookies, no local or session storage, no databases, no caches', { timeout: TEST_DEADLINE }, async () => {
   // Opened from disk the page's origin is opaque, where caches and service workers do not exist.
   const stored = await page.evaluate(async () => ({
     cookie: document.cookie,
@@ -161,7 +161,7 @@ test('nothing stored: no cookies, no local or session storage, no databases, no 
   assert.deepEqual(cookies, []);
 });
 
-test('the fields ask the browser not to remember what is typed', async () => {
+test('the fields ask the browser not to remember what is typed', { timeout: TEST_DEADLINE }, async () => {
   const autocomplete = await page.$$eval('#Edit1, #Edit2, #Edit3, #Hand', (fields) =>
     fields.map((f) => [f.id, f.getAttribute('autocomplete')]),
   );

@@ -3,7 +3,7 @@
 // host for nothing but itself and stores nothing under its origin.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { DEADLINE, launch, ready } from './lib/browser.js';
+import { DEADLINE, TEST_DEADLINE, launch, ready } from './lib/browser.js';
 import { clearAll, expectValue, routes, value } from './lib/fields.js';
 import { serve } from './lib/server.js';
 
@@ -60,11 +60,11 @@ async function expectEmpty(how) {
   assert.equal(report, '', `${how}: the report`);
 }
 
-test('works from a static host', async () => {
+test('works from a static host', { timeout: TEST_DEADLINE }, async () => {
   await work();
 });
 
-test('back to the page shows empty fields', { timeout: DEADLINE * 4 }, async (t) => {
+test('back to the page shows empty fields', { timeout: TEST_DEADLINE }, async (t) => {
   await page.goto(host.elsewhere, { waitUntil: 'load', timeout: DEADLINE });
   await page.goBack({ waitUntil: 'load', timeout: DEADLINE });
   await expectEmpty('back');
@@ -73,7 +73,7 @@ test('back to the page shows empty fields', { timeout: DEADLINE * 4 }, async (t)
   );
 });
 
-test('forward and back again shows empty fields', { timeout: DEADLINE * 4 }, async (t) => {
+test('forward and back again shows empty fields', { timeout: TEST_DEADLINE }, async (t) => {
   await work();
   await page.goForward({ waitUntil: 'load', timeout: DEADLINE });
   await page.goBack({ waitUntil: 'load', timeout: DEADLINE });
@@ -83,13 +83,13 @@ test('forward and back again shows empty fields', { timeout: DEADLINE * 4 }, asy
   );
 });
 
-test('reloaded, the page shows empty fields', async () => {
+test('reloaded, the page shows empty fields', { timeout: TEST_DEADLINE }, async () => {
   await work();
   await page.reload({ waitUntil: 'load', timeout: DEADLINE });
   await expectEmpty('reload');
 });
 
-test('nothing stored under the page origin', async () => {
+test('nothing stored under the page origin', { timeout: TEST_DEADLINE }, async () => {
   await work();
   const stored = await page.evaluate(async () => ({
     cookie: document.cookie,
@@ -106,7 +106,7 @@ test('nothing stored under the page origin', async () => {
   assert.equal(usage, 0, 'bytes stored under the origin');
 });
 
-test('the host was asked for nothing but the pages themselves', () => {
+test('the host was asked for nothing but the pages themselves', { timeout: TEST_DEADLINE }, () => {
   // Not even for an icon, which a browser asks a site for unless the page has one of its own (the
   // other page has one, so an icon asked for would be the page's).
   assert.deepEqual([...new Set(host.requests)].sort(), ['GET /drenvik.html', 'GET /elsewhere.html']);

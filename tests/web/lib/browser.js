@@ -8,8 +8,9 @@ import { delimiter, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-// How long any one wait may take before the test fails rather than hangs.
+// How long any one wait may take before the test fails rather than hangs, and a whole test.
 export const DEADLINE = 20_000;
+export const TEST_DEADLINE = 120_000;
 
 export function chromiumPath() {
   if (process.env.DRENVIK_CHROMIUM) {

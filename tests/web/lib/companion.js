@@ -20,7 +20,7 @@ function run(operation, message, key, hand, options) {
       args.push('--check', join(dir, 'hand'));
     }
     try {
-      return execFileSync(companion, args, { input: `${message}\n`, encoding: 'utf8' });
+      return execFileSync(companion, args, { input: `${message}\n`, encoding: 'utf8', timeout: 20_000 });
     } catch (error) {
       // A line that does not agree exits 3, with the report written all the same.
       if (error.status === 3) {
