@@ -1,9 +1,12 @@
 // Checking a long line worked by hand: the worksheet, the hand letters, the slips and their
 // sentences for a 10 MB line, once agreeing and once with 20 slips of every kind scattered over
-// it (wrong, left out, extra, swapped, runs with the key one and two letters late and early and
-// added the other way, the padding left out at the end). The line that agrees is the reference,
-// measured in the same run:
-//   20 slips / none    <= 3.0
+// it (wrong, left out, extra, swapped, runs with the key one, two and three letters late and
+// early and added the other way, a character that is no letter, a number for a letter, a group
+// left out, letters written twice, a stretch one off, the padding left out at the end); and a
+// 2,000-letter line one off all along against the same line with one slip. The first of each
+// pair is the reference, measured in the same run:
+//   20 slips / none                  <= 3.0
+//   one off all along / one slip     <= 2.0
 #include "defaults.h"
 #include "drenvik/cipher.h"
 #include "drenvik/slips.h"
@@ -75,7 +78,7 @@ const Line& TheLine() {
         hand.erase(hand.size() - padding);
         for (std::size_t s = kSlips - 1; s > 0; --s) {
             const std::size_t at = s * spacing + spacing / 2;
-            switch (s % 9) {
+            switch (s % 15) {
             case 0:
                 hand[at] = hand[at] == 'A' ? 'B' : 'A';
                 break;
@@ -100,8 +103,28 @@ const Line& TheLine() {
             case 7:
                 Run(made, hand, at, -2);
                 break;
-            default:
+            case 8:
                 Run(made, hand, at, 0);
+                break;
+            case 9:
+                hand[at] = '@';
+                break;
+            case 10:
+                hand.replace(at, 1, std::to_string(Value(hand[at]) + 26));
+                break;
+            case 11:
+                hand.erase(at - at % 5, 5);
+                break;
+            case 12:
+                hand.insert(at, hand.substr(at - 5, 5));
+                break;
+            case 13:
+                for (std::size_t k = at; k < at + 6; ++k) {
+                    hand[k] = static_cast<char>('A' + (hand[k] - 'A' + 1) % 26);
+                }
+                break;
+            default:
+                Run(made, hand, at, 3);
                 break;
             }
         }
@@ -131,6 +154,59 @@ void Check(benchmark::State& state, bool slipped) {
     state.counters["slips"] = static_cast<double>(found);
 }
 
+// A line of 2,000 letters, and the same with one wrong letter or with every letter one off.
+struct ShortLine {
+    std::string message;
+    std::string key;
+    std::string oneSlip;
+    std::string oneOff;
+};
+
+const ShortLine& TheShortLine() {
+    static const ShortLine line = [] {
+        std::mt19937 rng(29);
+        ShortLine made;
+        made.message = Letters(rng, 2000);
+        made.key = Letters(rng, 2000);
+        const std::string right = drenvik::Worksheet::Encrypt(made.message, made.key).Letters();
+        made.oneSlip = right;
+        made.oneSlip[1000] = made.oneSlip[1000] == 'A' ? 'B' : 'A';
+        made.oneOff = right;
+        for (char& ch : made.oneOff) {
+            ch = static_cast<char>('A' + (ch - 'A' + 25) % 26);
+        }
+        return made;
+    }();
+    return line;
+}
+
+void CheckShort(benchmark::State& state, bool oneOff) {
+    const ShortLine& line = TheShortLine();
+    const std::string& hand = oneOff ? line.oneOff : line.oneSlip;
+    std::size_t found = 0;
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
+        const drenvik::Worksheet sheet = drenvik::Worksheet::Encrypt(line.message, line.key);
+        const std::optional<std::vector<drenvik::Slip>> slips = drenvik::FindSlips(sheet, hand);
+        std::string report;
+        for (const drenvik::Slip& slip : slips.value()) {
+            report += drenvik::DescribeSlip(sheet, slip);
+        }
+        found = slips->size();
+        benchmark::DoNotOptimize(report.data());
+    }
+    state.counters["slips"] = static_cast<double>(found);
+}
+
+void BM_ShortOneSlip(benchmark::State& state) {
+    CheckShort(state, false);
+}
+void BM_ShortOneOff(benchmark::State& state) {
+    CheckShort(state, true);
+}
+
+BENCHMARK(BM_ShortOneSlip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShortOneOff)->Unit(benchmark::kMicrosecond);
+
 void BM_CheckAgrees(benchmark::State& state) {
     Check(state, false);
 }
@@ -154,18 +230,25 @@ public:
     }
 
     void PrintRatio() const {
-        const auto slips = times_.find("BM_CheckSlips");
-        const auto agrees = times_.find("BM_CheckAgrees");
-        if (slips == times_.end() || agrees == times_.end()) {
-            return;
-        }
-        const double ratio = Median(slips->second) / Median(agrees->second);
         std::printf("\nRatio of median times                                    value  target\n");
-        std::printf("%-55s %6.2f  <= 3.0 %s\n", "check 10M, 20 slips / agreeing", ratio,
-                    ratio <= 3.0 ? "ok" : "MISSED");
+        PrintRatio("check 10M, 20 slips / agreeing", "BM_CheckSlips", "BM_CheckAgrees", 3.0);
+        PrintRatio("check 2,000, one off all along / one slip", "BM_ShortOneOff", "BM_ShortOneSlip",
+                   2.0);
     }
 
 private:
+    void PrintRatio(const char* name, const std::string& measured, const std::string& reference,
+                    double target) const {
+        const auto slow = times_.find(measured);
+        const auto fast = times_.find(reference);
+        if (slow == times_.end() || fast == times_.end()) {
+            return;
+        }
+        const double ratio = Median(slow->second) / Median(fast->second);
+        std::printf("%-55s %6.2f  <= %.1f %s\n", name, ratio, target,
+                    ratio <= target ? "ok" : "MISSED");
+    }
+
     static double Median(std::vector<double> times) {
         const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
         std::nth_element(times.begin(), middle, times.end());
@@ -185,6 +268,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     TheLine();
+    TheShortLine();
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio();

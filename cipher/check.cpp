@@ -2,7 +2,6 @@
 
 #include "drenvik/cipher.h"
 #include "drenvik/quoted.h"
-#include "drenvik/utf8.h"
 
 #include <algorithm>
 
@@ -31,8 +30,48 @@ private:
     std::string lines_;
 };
 
-bool LetterByLetter(const Worksheet& sheet, std::string_view wrote, Batches& out) {
+// Columns a piece of UTF-8 takes, one a character.
+std::size_t Columns(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char ch) { return (ch & 0xC0) != 0x80; }));
+}
+
+// A slip's pieces as report lines: indented by two, continued by four, broken between pieces
+// where the next would pass the width.
+bool AddWrapped(const std::vector<std::string>& parts, std::size_t width, Batches& out) {
+    std::string line = "  ";
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0 && Columns(line) + 1 + Columns(parts[k]) > width) {
+            if (!out.Add(line)) {
+                return false;
+            }
+            line = "   ";
+        }
+        if (k > 0) {
+            line += ' ';
+        }
+        line += parts[k];
+    }
+    return out.Add(line);
+}
+
+// A hand character as the report names it: a letter as it is, anything else quoted as written.
+std::string Named(const HandLetters& hand, std::size_t at) {
+    const char text = hand.letters[at];
+    if (LetterValue(text)) {
+        return std::string(1, text);
+    }
+    const auto found =
+        std::lower_bound(hand.nonLetters.begin(), hand.nonLetters.end(), at,
+                         [](const HandCharacter& c, std::size_t place) { return c.at < place; });
+    return Quoted(found != hand.nonLetters.end() && found->at == at ? std::string_view(found->bytes)
+                                                                    : std::string_view(&text, 1));
+}
+
+bool LetterByLetter(const Worksheet& sheet, const HandLetters& hand, std::size_t width,
+                    Batches& out) {
     const bool encrypts = sheet.Encrypts();
+    const std::string_view wrote = hand.letters;
     std::size_t letters = 0;
     for (std::size_t k = 0; k < sheet.Size(); ++k) {
         const WorkPosition p = sheet.At(k);
@@ -40,17 +79,28 @@ bool LetterByLetter(const Worksheet& sheet, std::string_view wrote, Batches& out
             continue;
         }
         if (letters < wrote.size() && wrote[letters] != *p.result) {
-            if (!out.Add("  " + LetterPlace(encrypts, letters) + ": you wrote " +
-                         std::string(1, wrote[letters]) + ", it is " + std::string(1, *p.result) +
-                         ": " + WrittenSum(encrypts, p))) {
+            if (!AddWrapped({LetterPlace(encrypts, letters) + ": you wrote " +
+                                 Named(hand, letters) + ", it is " + std::string(1, *p.result) +
+                                 ":",
+                             WrittenSum(encrypts, p)},
+                            width, out)) {
                 return false;
             }
         }
         ++letters;
     }
-    if (wrote.size() != letters) {
-        return out.Add("  you wrote " + Counted(wrote.size(), "letter", "letters") + ", it has " +
-                       std::to_string(letters));
+    const std::string counts =
+        "you wrote " + std::to_string(wrote.size()) + ", it has " + std::to_string(letters);
+    if (wrote.size() < letters) {
+        return out.Add("  from " + LetterPlace(encrypts, wrote.size()) + " on: nothing written (" +
+                       counts + ")");
+    }
+    if (wrote.size() > letters) {
+        return out.Add("  " +
+                       (letters == 0 ? std::string("where there is no letter")
+                                     : "past " + LetterPlace(encrypts, letters - 1)) +
+                       ": " + Counted(wrote.size() - letters, "letter", "letters") + " too many (" +
+                       counts + ")");
     }
     return true;
 }
@@ -58,46 +108,55 @@ bool LetterByLetter(const Worksheet& sheet, std::string_view wrote, Batches& out
 } // namespace
 
 HandCheck CheckHand(const Worksheet& sheet, std::string_view hand) {
-    HandCheck found{PrepareHand(TextFromUtf8(hand)), std::nullopt};
+    HandCheck found{PrepareHand(hand), std::nullopt};
     found.slips = FindSlips(sheet, found.hand.letters);
     return found;
 }
 
 std::optional<bool> ReportCheck(const Worksheet& sheet, std::optional<std::string_view> hand,
                                 std::string_view head,
-                                const std::function<bool(std::string_view)>& report) {
+                                const std::function<bool(std::string_view)>& report,
+                                std::size_t width) {
     if (!hand) {
-        return report(std::string(head) + "nothing to check against\n") ? std::optional(false)
-                                                                        : std::nullopt;
+        return report(std::string(head) +
+                      "nothing to check against: there is no hand line for it\n")
+                   ? std::optional(false)
+                   : std::nullopt;
     }
     const HandCheck found = CheckHand(sheet, *hand);
-    const std::string& wrote = found.hand.letters;
-
+    const HandLetters& wrote = found.hand;
     Batches out(report);
+    const std::size_t letters =
+        found.slips ? 0 : CountLetterByLetter(sheet.Letters(), wrote.letters);
     const bool agrees = found.slips && found.slips->empty();
+    bool written = true;
+    if (wrote.letters.empty() && !agrees) {
+        written = out.Add(std::string(head) + "nothing written, the result has " +
+                          Counted(sheet.Letters().size(), "letter", "letters"));
+        return written && out.Flush() ? std::optional(false) : std::nullopt;
+    }
     std::string count = "agrees";
     if (!agrees) {
-        const std::size_t slips =
-            found.slips ? found.slips->size() : CountLetterByLetter(sheet.Letters(), wrote);
-        count = Counted(slips, "slip", "slips");
+        count = found.slips ? Counted(found.slips->size(), "slip", "slips")
+                            : Counted(letters, "letter differs", "letters differ");
     }
-    bool written = out.Add(std::string(head) + count);
-    // Said once for the line, as the slips count letters only.
-    if (written && !found.hand.nonLetters.empty()) {
-        const Strangers strangers = FindStrangers(*hand);
+    written = out.Add(std::string(head) + count);
+    // Said once for the line: what stood between letters takes no place.
+    if (written && !wrote.separators.empty()) {
+        const Strangers strangers = FindStrangers(wrote.separators);
         written =
             out.Add("  you wrote " + NamedStrangers(strangers) +
                     (strangers.count == 1 ? ", which is no letter" : ", which are no letters"));
     }
     if (written && found.slips) {
         for (const Slip& slip : *found.slips) {
-            if (!out.Add("  " + DescribeSlip(sheet, slip))) {
+            if (!AddWrapped(DescribeSlipParts(sheet, slip, wrote), width, out)) {
                 return std::nullopt;
             }
         }
     } else if (written) {
         written = out.Add("  too many slips to explain one by one, so letter by letter:") &&
-                  LetterByLetter(sheet, wrote, out);
+                  LetterByLetter(sheet, wrote, width, out);
     }
     if (!written || !out.Flush()) {
         return std::nullopt;
@@ -106,12 +165,15 @@ std::optional<bool> ReportCheck(const Worksheet& sheet, std::optional<std::strin
 }
 
 CheckReport ReportCheck(const Worksheet& sheet, std::optional<std::string_view> hand,
-                        std::string_view head) {
+                        std::string_view head, std::size_t width) {
     CheckReport check{false, {}};
-    check.agrees = *ReportCheck(sheet, hand, head, [&check](std::string_view part) {
-        check.text += part;
-        return true;
-    });
+    check.agrees = *ReportCheck(
+        sheet, hand, head,
+        [&check](std::string_view part) {
+            check.text += part;
+            return true;
+        },
+        width);
     return check;
 }
 
@@ -122,43 +184,51 @@ std::string OnlyInHandFile(std::size_t first, std::size_t count) {
     return lines + ": only in the hand file\n";
 }
 
+std::string ResultOfAnother(std::string_view head, std::size_t handLine, std::size_t inputLine) {
+    return std::string(head) + "your line " + std::to_string(handLine) + " is the result of line " +
+           std::to_string(inputLine) + "\n";
+}
+
 HandRow LineUpHand(const Worksheet& sheet, const HandCheck& check) {
     const std::string right = sheet.Letters();
-    const std::string_view hand = check.hand.letters;
+    const HandLetters& hand = check.hand;
     HandRow row{std::vector<std::string>(right.size(), "-"),
                 std::vector<bool>(right.size(), false),
                 {},
                 {}};
+    std::size_t nonLetter = 0; // the next of hand.nonLetters
+    const auto cell = [&](std::size_t j) {
+        while (nonLetter < hand.nonLetters.size() && hand.nonLetters[nonLetter].at < j) {
+            ++nonLetter;
+        }
+        if (nonLetter < hand.nonLetters.size() && hand.nonLetters[nonLetter].at == j) {
+            return ShownInCell(hand.nonLetters[nonLetter].bytes);
+        }
+        return std::string(1, hand.letters[j]);
+    };
     std::size_t i = 0;
     std::size_t j = 0;
     const auto take = [&](std::size_t until, bool slipped) {
         for (; i < until; ++i, ++j) {
-            row.written[i] = std::string(1, hand[j]);
+            row.written[i] = cell(j);
             row.slipped[i] = slipped;
         }
     };
-    const auto extra = [&](char letter) {
-        ++j;
-        if (i == 0) {
-            row.beforeFirst += letter;
-            return;
+    const auto extra = [&](std::size_t count) {
+        std::string& shown = i == 0 ? row.beforeFirst : row.extra.emplace_back(i - 1, "").second;
+        for (; count > 0; --count, ++j) {
+            shown += cell(j);
         }
-        if (row.extra.empty() || row.extra.back().first != i - 1) {
-            row.extra.emplace_back(i - 1, "");
-        }
-        row.extra.back().second += letter;
     };
     if (!check.slips) {
         // Compared letter by letter: what is left over is too many, or left out.
-        const std::size_t both = std::min(right.size(), hand.size());
+        const std::size_t both = std::min(right.size(), hand.letters.size());
         for (std::size_t k = 0; k < both; ++k) {
-            row.written[k] = std::string(1, hand[k]);
-            row.slipped[k] = hand[k] != right[k];
+            row.written[k] = cell(k);
+            row.slipped[k] = hand.letters[k] != right[k];
         }
         i = j = both;
-        while (j < hand.size()) {
-            extra(hand[j]);
-        }
+        extra(hand.letters.size() - both);
         for (std::size_t k = both; k < right.size(); ++k) {
             row.slipped[k] = true;
         }
@@ -168,10 +238,17 @@ HandRow LineUpHand(const Worksheet& sheet, const HandCheck& check) {
         take(slip.first, false);
         switch (slip.kind) {
         case SlipKind::Extra:
-            extra(slip.wrote);
+            extra(slip.letters.size());
+            break;
+        case SlipKind::Number:
+            row.written[i] = slip.letters;
+            row.slipped[i] = true;
+            ++i;
+            j += slip.letters.size();
             break;
         case SlipKind::LeftOut:
         case SlipKind::PaddingLeftOut:
+        case SlipKind::KeyNotPadded:
             for (; i <= slip.last; ++i) {
                 row.slipped[i] = true;
             }
@@ -180,6 +257,8 @@ HandRow LineUpHand(const Worksheet& sheet, const HandCheck& check) {
         case SlipKind::Swapped:
         case SlipKind::KeyOutOfStep:
         case SlipKind::WrongDirection:
+        case SlipKind::OneOff:
+        case SlipKind::KeyPaddedWithX:
             take(slip.last + 1, true);
             break;
         }

@@ -3,6 +3,7 @@
 // own.
 #include "drenvik/slips.h"
 
+#include "drenvik/utf8.h"
 #include "slips_internal.h"
 
 #include <algorithm>
@@ -33,7 +34,8 @@ char Combined(bool add, int a, int b) {
 }
 
 Result::Result(const Worksheet& sheet)
-    : text_(sheet.Text()), key_(sheet.Key()), encrypts_(sheet.Encrypts()) {
+    : text_(sheet.Text()), key_(sheet.Key()), encrypts_(sheet.Encrypts()),
+      keyPaddingFrom_(sheet.KeyPaddingFrom()) {
     letters_.reserve(text_.size());
     for (std::size_t k = 0; k < text_.size(); ++k) {
         const int a = Value(text_[k]);
@@ -65,23 +67,56 @@ std::size_t Result::Position(std::size_t i) const {
     return i + low;
 }
 
+// The right letters before a position are the positions before it less the skipped ones.
+std::size_t Result::FirstLetterFrom(std::size_t position) const {
+    std::size_t low = 0;
+    std::size_t high = letters_.size();
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (Position(mid) < position) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
+}
+
+namespace {
+
+// What students put between groups: it takes no place, as a space takes none.
+bool IsSeparator(std::string_view character, std::optional<char32_t> cp) {
+    if (character.size() == 1) {
+        return std::string_view("\t-.,/|_").find(character[0]) != std::string_view::npos;
+    }
+    return cp && (*cp == 0xA0 || (*cp >= 0x2000 && *cp <= 0x200A) || *cp == 0x202F ||
+                  *cp == 0x205F || *cp == 0x3000);
+}
+
+} // namespace
 } // namespace slips
 
-HandLetters PrepareHand(std::string_view handText) {
+HandLetters PrepareHand(std::string_view handUtf8) {
     HandLetters hand;
-    const std::string prepared = PrepareText(handText);
-    hand.letters.reserve(prepared.size());
-    std::size_t at = 0; // where in handText the prepared character came from
-    for (const char ch : prepared) {
-        while (handText[at] == ' ') {
-            ++at;
+    hand.letters.reserve(handUtf8.size());
+    // One character at a time only from the first that is not ASCII on.
+    while (!handUtf8.empty()) {
+        const Utf8Character ch = FirstCharacter(handUtf8);
+        const std::string_view character = handUtf8.substr(0, ch.size);
+        handUtf8.remove_prefix(ch.size);
+        if (character == " ") {
+            continue;
         }
-        if (slips::Value(ch) != 0) {
-            hand.letters += ch;
-        } else {
-            hand.nonLetters.push_back(at);
+        if (slips::IsSeparator(character, ch.codePoint)) {
+            hand.separators += character;
+            continue;
         }
-        ++at;
+        const char text = ch.codePoint && *ch.codePoint < 0x80 ? character[0] : kForeignCharacter;
+        const char upper = text >= 'a' && text <= 'z' ? static_cast<char>(text - 'a' + 'A') : text;
+        if (slips::Value(upper) == 0) {
+            hand.nonLetters.push_back({hand.letters.size(), std::string(character)});
+        }
+        hand.letters += upper;
     }
     return hand;
 }
@@ -105,10 +140,14 @@ std::string ApplySlips(const Worksheet& sheet, const std::vector<Slip>& slips) {
             ++i;
             break;
         case SlipKind::LeftOut:
-            ++i;
+        case SlipKind::PaddingLeftOut:
+        case SlipKind::KeyNotPadded:
+            i = slip.last + 1;
             break;
         case SlipKind::Extra:
-            wrote += slip.wrote;
+        case SlipKind::Number:
+            wrote += slip.letters;
+            i += slip.kind == SlipKind::Number ? 1 : 0;
             break;
         case SlipKind::Swapped:
             wrote += right[i + 1];
@@ -117,10 +156,9 @@ std::string ApplySlips(const Worksheet& sheet, const std::vector<Slip>& slips) {
             break;
         case SlipKind::KeyOutOfStep:
         case SlipKind::WrongDirection:
+        case SlipKind::OneOff:
+        case SlipKind::KeyPaddedWithX:
             slips::AppendRun(result, slip, wrote);
-            i = slip.last + 1;
-            break;
-        case SlipKind::PaddingLeftOut:
             i = slip.last + 1;
             break;
         }

@@ -11,17 +11,19 @@ Worksheet Worksheet::Encrypt(std::string_view messageText, std::string_view keyT
     std::string key = PrepareText(keyText);
     std::string msg = PrepareText(messageText);
     const std::size_t unpadded = msg.size();
+    const std::size_t keyLength = key.size();
     msg = PadMessage(msg);
     key = PadKeystream(key);
-    return {std::move(msg), std::move(key), true, unpadded};
+    return {std::move(msg), std::move(key), true, unpadded, keyLength};
 }
 
 Worksheet Worksheet::Decrypt(std::string_view cipherText, std::string_view keyText) {
     std::string key = PrepareText(keyText);
     std::string ct = PrepareText(cipherText);
+    const std::size_t keyLength = key.size();
     key = PadKeystream(key);
     const std::size_t size = ct.size();
-    return {std::move(ct), std::move(key), false, size};
+    return {std::move(ct), std::move(key), false, size, keyLength};
 }
 
 WorkPosition Worksheet::At(std::size_t k) const {

@@ -291,15 +291,19 @@ them is empty.
 
 With --check, line N of HANDFILE is the result worked by hand for line N of
 INPUT, case and spaces aside. Each line gives "line N: agrees" or the fewest
-slips that turn the right result into it: a wrong letter with the sum that
-gives the right one, a letter left out, a letter too many, two neighbours
-swapped. Three or more slips in a row with one cause are one: the key used one
-or two letters late or early, added instead of subtracted or the reverse, the
-padding left out. A wrong letter gets a hint where exactly one cause fits.
-Characters that are no letters are named once and not counted. A line with more
-slips than a tenth of its letters (and more than eight) is compared letter by
-letter instead. HANDFILE is read as INPUT is; empty lines at its end are
-ignored. With both options, each line's sums get a row of the hand letters
+slips that turn the right result into it, each told once where it happened: a
+wrong letter with the sum that gives the right one (a character that is no
+letter is one where it stands), a letter's number for the letter, letters left
+out or too many in one place, two neighbours swapped. Three or more slips in a
+row with one cause are one: the key used early or late by any number of places
+(a key letter used after its own position is late), added instead of
+subtracted or the reverse, every letter one off, the padding or the keystream's
+own padding left out, the keystream padded with X. A wrong letter gets a hint
+where exactly one cause fits. Separators between groups (-, ., tabs) take no
+place and are named once. Report lines fit the terminal, or 80 columns. A line
+with more slips than a tenth of its letters (and more than eight) is compared
+letter by letter instead. HANDFILE is read as INPUT is; empty lines at its end
+are ignored. With both options, each line's sums get a row of the hand letters
 under the right ones and a row marking each slip, and then its report. Both
 options show the keystream: keep what they write as private as KEYFILE.
 
@@ -353,7 +357,8 @@ Examples:
   $ echo 'attack at dawn' > message.txt
   $ drenvik-cli encrypt --key-file key.txt --check mine.txt message.txt
   line 1: 1 slip
-    group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a padding X)
+    group 3, letter 4: you wrote H, it is D:
+      X (24) + F (6) = 30 - 26 = 4 = D (a padding X)
 
 Report bugs to <bugs@drenvik.example.org>.
 )";

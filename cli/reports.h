@@ -50,13 +50,32 @@ struct LineCheck {
 // Input line `number` checked against the result worked by hand for it (none when the hand file
 // has no such line), after the same preparation as the line: the fewest slips that explain it.
 LineCheck CheckLine(Direction direction, std::size_t number, const Line& line,
-                    std::string_view keyText, std::optional<std::string_view> hand);
+                    std::string_view keyText, std::optional<std::string_view> hand,
+                    std::size_t width = kReportWidth);
 // The same, handed to `report` a batch of whole lines at a time, so that the slips of a long line
 // are never held whole: whether the line agrees, or none when `report` returned false. The
 // words are the core's (ReportCheck); only the line's number is the companion's.
 std::optional<bool> CheckLine(Direction direction, std::size_t number, const Line& line,
                               std::string_view keyText, std::optional<std::string_view> hand,
-                              const std::function<bool(std::string_view)>& report);
+                              const std::function<bool(std::string_view)>& report,
+                              std::size_t width = kReportWidth);
+
+// The hand lines checked one after another: a hand line that is not its own line's result but the
+// line before's, or whose line before was this line's result (a line doubled in the hand file, or
+// left out of it), is said to be out of step instead of compared letter by letter. Otherwise as
+// CheckLine.
+class HandLines {
+public:
+    std::optional<bool> Check(Direction direction, std::size_t number, const Line& line,
+                              std::string_view keyText, std::optional<std::string_view> hand,
+                              const std::function<bool(std::string_view)>& report,
+                              std::size_t width = kReportWidth);
+
+private:
+    std::string previousRight_;
+    std::string previousHand_;
+    bool previousAgreed_ = true;
+};
 
 // What the key means for every line: the positions of the padded keystream, whether any of them
 // is a letter, and the warning about the key, without "drenvik-cli: warning: ", if one is due.

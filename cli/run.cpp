@@ -64,8 +64,7 @@ public:
         if (handFile_) {
             hand_.emplace(handFile_->Fd(), options_.maxLine);
         }
-        if (std::holds_alternative<ShowWork>(options_.mode) ||
-            std::holds_alternative<ShowWorkAndCheck>(options_.mode)) {
+        if (handFile_ || std::holds_alternative<ShowWork>(options_.mode)) {
             width_ = OutputWidth(streams_.out);
         }
         if (auto failure = Lines(input)) {
@@ -263,7 +262,8 @@ private:
             }
         }
         const bool written = FormatWorksheet(
-            options_.direction, line, KeystreamReaching(key_, line.Text().size()), width_,
+            options_.direction, line, KeystreamReaching(key_, line.Text().size() + kStepReach),
+            width_,
             [this](std::string_view part) { return out_.Put(part.substr(0, part.size() - 1)); },
             hand, key_.bytes);
         return written ? std::nullopt : std::optional<Failure>(WriteFailure(out_.Error()));
@@ -289,9 +289,11 @@ private:
                 return failure;
             }
         }
-        const std::optional<bool> agrees = CheckLine(
-            options_.direction, number, line, KeystreamReaching(key_, line.Text().size()), mine,
-            [this](std::string_view lines) { return out_.Put(lines.substr(0, lines.size() - 1)); });
+        const std::optional<bool> agrees = handLines_.Check(
+            options_.direction, number, line,
+            KeystreamReaching(key_, line.Text().size() + kStepReach), mine,
+            [this](std::string_view lines) { return out_.Put(lines.substr(0, lines.size() - 1)); },
+            width_);
         if (!agrees) {
             return WriteFailure(out_.Error());
         }
@@ -370,6 +372,7 @@ private:
     std::size_t width_ = 0;
     std::optional<NamedInput> handFile_;
     std::optional<LineReader> hand_;
+    HandLines handLines_;
     Key key_;
     std::size_t keystreamPositions_ = 0;
     bool keyHasLetters_ = false;

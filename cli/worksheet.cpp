@@ -72,17 +72,20 @@ public:
         }
         const std::size_t at = columns_;
         text_ += piece;
-        // UTF-8 continuation bytes add no column.
-        columns_ += static_cast<std::size_t>(
-            std::count_if(piece.begin(), piece.end(), [](char ch) { return (ch & 0xC0) != 0x80; }));
+        columns_ += Columns(piece);
         return at;
     }
     // Straight after what the row holds.
     std::size_t Append(std::string_view piece) {
         const std::size_t at = columns_;
         text_ += piece;
-        columns_ += piece.size();
+        columns_ += Columns(piece);
         return at;
+    }
+    // UTF-8 continuation bytes add no column.
+    static std::size_t Columns(std::string_view piece) {
+        return static_cast<std::size_t>(
+            std::count_if(piece.begin(), piece.end(), [](char ch) { return (ch & 0xC0) != 0x80; }));
     }
     // The row as a line, its trailing spaces left out, after what `out` holds.
     void AppendLineTo(std::string& out) const {
@@ -178,15 +181,17 @@ std::string Part(const Worksheet& sheet, const Layout& layout, std::size_t first
         // Letters too many go straight after the letter they follow, marked under each.
         const auto putExtra = [&](std::optional<std::size_t> column, const std::string& letters) {
             const std::size_t at = column ? wrote.Put(*column, letters) : wrote.Append(letters);
-            marks.Put(at, std::string(letters.size(), '+'));
+            marks.Put(at, std::string(Row::Columns(letters), '+'));
             marked = true;
         };
         // Letters before the first stand in the room before its cell.
         if (letter == 0 && !hand->beforeFirst.empty()) {
-            const std::size_t size = hand->beforeFirst.size();
+            const std::size_t size = Row::Columns(hand->beforeFirst);
             putExtra(end > size + 1 ? end - size - 1 : 0, hand->beforeFirst);
         }
-        const std::size_t at = wrote.Put(end, hand->written[letter]);
+        // A number written for a letter stands right-aligned in its cell, as values do.
+        const std::string& cell = hand->written[letter];
+        const std::size_t at = wrote.Put(end + 1 - std::min(end + 1, Row::Columns(cell)), cell);
         if (hand->slipped[letter]) {
             marks.Put(at, "^");
             marked = true;

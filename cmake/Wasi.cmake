@@ -6,6 +6,9 @@ drenvik_hwy_headers()
 
 # WebAssembly's 128-bit vectors, which Highway's WASM target uses for the core's fast path.
 add_compile_options(-msimd128)
+# The module is carried inside the page, so it is made small; the passes over a whole text are
+# made fast again in web/CMakeLists.txt.
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 # Highway's passes push the vector target on regions where a pass of the WASM target has only
 # data, which clang reports for this target alone.
 add_compile_options(-Wno-pragma-clang-attribute)

@@ -139,7 +139,7 @@ std::string Slipped(std::string hand, std::string_view bytes) {
     for (std::size_t i = 0; i < std::min<std::size_t>(bytes.size(), 12) && !hand.empty(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         const std::size_t at = (std::size_t{b} * 131U + i * 17U) % hand.size();
-        switch (b % 5) {
+        switch (b % 9) {
         case 0:
             hand[at] = static_cast<char>('A' + (hand[at] - 'A' + 1 + b / 5) % 26);
             break;
@@ -155,8 +155,25 @@ std::string Slipped(std::string hand, std::string_view bytes) {
                 std::swap(hand[at], hand[at + 1]);
             }
             break;
-        default:
+        case 4:
             hand.resize(at);
+            break;
+        case 5:
+            // No letter where a letter goes, or a letter's number.
+            hand.replace(at, 1,
+                         b % 2 == 0 ? std::string(1, "@[07"[b % 4]) : std::to_string(b % 53));
+            break;
+        case 6: {
+            // The letters before, written twice.
+            const std::size_t length = std::min<std::size_t>(at, b % 7);
+            hand.insert(at, hand.substr(at - length, length));
+            break;
+        }
+        default:
+            // A stretch one off.
+            for (std::size_t k = at; k < std::min(hand.size(), at + 2 + b % 6); ++k) {
+                hand[k] = static_cast<char>('A' + (hand[k] - 'A' + (b % 2 == 0 ? 1 : 25)) % 26);
+            }
             break;
         }
     }

@@ -1,5 +1,5 @@
-// Makes the one-file page: the template with its style sheet, its script and the module inlined,
-// and a Content-Security-Policy that allows that script and that style by their hashes, the
+// Makes the one-file page: the template with its style sheet, its script and the module inlined
+// (as base64), and a Content-Security-Policy that allows that script and that style by their hashes, the
 // module's compilation, and nothing else: nothing to fetch, connect to, submit or frame.
 //   node build_page.mjs <page.html> <page.css> <page.js> <module.wasm> <out.html>
 import { createHash } from "node:crypto";
@@ -32,8 +32,6 @@ const policy = [
   "default-src 'none'",
   `script-src ${hash(script)} 'wasm-unsafe-eval'`,
   `style-src ${hash(style)}`,
-  // An empty icon of its own, so that a browser asks no server for one.
-  "img-src data:",
   "base-uri 'none'",
   "form-action 'none'",
 ].join("; ");

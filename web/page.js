@@ -2,15 +2,30 @@
 // The page's script moves text between the fields and the module (web/web.cpp) and lays out what
 // the module answers. Every rule is the module's: the cipher, the line breaks dropped, the empty
 // fields, the worksheet, the check and its words.
-(async () => {
+(() => {
   const MODULE = "@MODULE@";
   const FIELD = { Edit1: 0, Edit2: 1, Hand: 2 };
   const byId = (id) => document.getElementById(id);
 
-  const bytes = Uint8Array.fromBase64
-    ? Uint8Array.fromBase64(MODULE)
-    : Uint8Array.from(atob(MODULE), (c) => c.charCodeAt(0));
-  const { instance } = await WebAssembly.instantiate(bytes, {});
+  // Compiled at once rather than in the background: a module this small takes a millisecond or
+  // two, fewer than the round trips of waiting for it.
+  const load = () => {
+    const bytes = Uint8Array.fromBase64
+      ? Uint8Array.fromBase64(MODULE)
+      : Uint8Array.from(atob(MODULE), (c) => c.charCodeAt(0));
+    return new WebAssembly.Instance(new WebAssembly.Module(bytes), {});
+  };
+  let instance;
+  try {
+    instance = load();
+  } catch (error) {
+    // Without the module the page can do nothing: it says so rather than show dead buttons.
+    byId("Unsupported").hidden = false;
+    for (const id of ["Form1", "Work"]) {
+      byId(id).hidden = true;
+    }
+    throw error;
+  }
   const m = instance.exports;
   if (m._initialize) {
     m._initialize();
@@ -188,7 +203,7 @@
       part.remove();
     }
     if (!m.drenvik_worksheet(checked ? 1 : 0)) {
-      return;
+      return false;
     }
     const sheet = JSON.parse(out());
     for (let first = 0; first < sheet.shown; first += sheet.part) {
@@ -215,6 +230,7 @@
     }
     table.hidden = false;
     byId("SheetNote").textContent = sheet.note;
+    return true;
   };
 
   const report = byId("Report");
@@ -241,15 +257,15 @@
       ...out()
         .split("\n")
         .filter((line) => line !== "")
-        .map((line) => Object.assign(document.createElement("p"), { textContent: line })),
+        .map((line) => Object.assign(document.createElement("div"), { textContent: line })),
     );
     checked = true;
     showSheet();
   });
+  // The sheet of the fields as they are now, printed as the print style sheet lays it out.
   byId("Print").addEventListener("click", () => {
     putFields();
-    if (m.drenvik_worksheet(0)) {
-      showSheet();
+    if (showSheet()) {
       window.print();
     }
   });

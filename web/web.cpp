@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -134,7 +135,8 @@ std::u16string FieldFromUtf8(std::string_view bytes) {
 }
 
 // The characters of a field as the Text's positions stand, spaces skipped: a surrogate pair is
-// one, and so is a lone surrogate. The first `wanted` of them are kept; `count` counts them all.
+// one, and so is a lone surrogate. The first `wanted` of them are kept, and `count` counts them
+// up to one more than that.
 struct Positions {
     std::vector<std::u16string_view> first;
     std::size_t count = 0;
@@ -147,9 +149,11 @@ Positions PositionsOf(std::u16string_view field, std::size_t wanted) {
         const std::size_t size =
             IsHigh(field[i]) && i + 1 < field.size() && IsLow(field[i + 1]) ? 2 : 1;
         if (field[i] != u' ') {
-            if (positions.count < wanted) {
-                positions.first.push_back(field.substr(i, size));
+            if (positions.count == wanted) {
+                ++positions.count;
+                break;
             }
+            positions.first.push_back(field.substr(i, size));
             ++positions.count;
         }
         i += size;
@@ -236,10 +240,27 @@ void PutForm(Json& json, const window::Form& form) {
     json.Raw("]}");
 }
 
-std::optional<Worksheet> SheetOfLast() {
+// As much of a field from its start as holds its first `positions` positions and a group more:
+// the worksheet of that is the field's own in those positions, so a long text is not worked
+// whole to show its start.
+std::u16string_view Reaching(std::u16string_view field, std::size_t positions) {
+    const std::size_t wanted = positions + kGroupSize;
+    for (std::size_t units = 4 * wanted; positions < field.size() && units < field.size();
+         units *= 2) {
+        const std::u16string_view start = field.substr(0, units);
+        if (PrepareText(window::TextFromField(start)).size() >= wanted) {
+            return start;
+        }
+    }
+    return field;
+}
+
+// The sheet of the operation last run, whole, or as far as its first `positions` reach.
+std::optional<Worksheet>
+SheetOfLast(std::size_t positions = std::numeric_limits<std::size_t>::max()) {
     State& state = Held();
-    const std::u16string_view message = Field(DRENVIK_MESSAGE);
-    const std::u16string_view key = Field(DRENVIK_KEY);
+    const std::u16string_view message = Reaching(Field(DRENVIK_MESSAGE), positions);
+    const std::u16string_view key = Reaching(Field(DRENVIK_KEY), positions);
     // The check and the worksheet do what the button does, nothing on an empty field.
     if (message.empty() || key.empty()) {
         return std::nullopt;
@@ -250,14 +271,9 @@ std::optional<Worksheet> SheetOfLast() {
                                             : Worksheet::Decrypt(text, keyText);
 }
 
-std::optional<std::string_view> Hand() {
-    const std::u16string_view hand = Field(DRENVIK_HAND);
-    if (hand.empty()) {
-        return std::nullopt;
-    }
-    static std::string bytes;
-    bytes = Utf8FromField(hand);
-    return bytes;
+// "Your result" is always there to check, empty or not, as a hand line is.
+std::string Hand() {
+    return Utf8FromField(Field(DRENVIK_HAND));
 }
 
 // The "you wrote" row and the marks under it, a cell for each position of the sheet.
@@ -299,6 +315,8 @@ HandCells LineUp(const Worksheet& sheet, std::string_view hand) {
 
 std::u16string SheetJson(const Worksheet& sheet, std::optional<std::string_view> hand) {
     const std::size_t shown = std::min(sheet.Size(), kShownPositions);
+    // The sheet of a long text ends a group after what it shows.
+    const bool cut = sheet.Size() > shown;
     const Positions message = PositionsOf(Field(DRENVIK_MESSAGE), shown);
     const Positions key = PositionsOf(Field(DRENVIK_KEY), shown);
     const std::optional<HandCells> wrote =
@@ -334,7 +352,8 @@ std::u16string SheetJson(const Worksheet& sheet, std::optional<std::string_view>
         rows[1].cells.push_back(value(p.textValue));
         std::u16string keyCell;
         if (p.key) {
-            // The keystream's padding starts again from its first character.
+            // The keystream's padding starts again from its first character (a key longer than
+            // the sheet shows has none there).
             const std::size_t at = key.count == 0 ? 0 : k % key.count;
             keyCell = *p.key == kForeignCharacter && at < key.first.size()
                           ? Cell(key.first[at])
@@ -352,13 +371,12 @@ std::u16string SheetJson(const Worksheet& sheet, std::optional<std::string_view>
 
     Json json;
     json.Raw("{").Key("encrypts").Bool(sheet.Encrypts()).Raw(",");
-    json.Key("size").Number(sheet.Size()).Raw(",").Key("shown").Number(shown).Raw(",");
+    json.Key("shown").Number(shown).Raw(",");
     json.Key("paddingFrom").Number(sheet.PaddingFrom()).Raw(",");
     json.Key("groupSize").Number(kGroupSize).Raw(",").Key("part").Number(kPartPositions);
-    json.Raw(",").Key("note").String(
-        shown < sheet.Size() ? "The worksheet shows the first " + std::to_string(shown) + " of " +
-                                   std::to_string(sheet.Size()) + " positions."
-                             : std::string());
+    json.Raw(",").Key("note").String(cut ? "The worksheet shows the first " +
+                                               std::to_string(shown) + " positions."
+                                         : std::string());
     json.Raw(",").Key("rows").Raw("[");
     for (std::size_t r = 0; r < rows.size(); ++r) {
         json.Raw(r == 0 ? "{" : ",{").Key("label").String(rows[r].label).Raw(",");
@@ -444,7 +462,9 @@ int32_t drenvik_check(void) {
     if (!sheet) {
         return -1;
     }
-    const drenvik::CheckReport report = drenvik::ReportCheck(*sheet, Hand(), kReportHead);
+    // The browser wraps the lines to the page's width.
+    const drenvik::CheckReport report =
+        drenvik::ReportCheck(*sheet, Hand(), kReportHead, std::numeric_limits<std::size_t>::max());
     Held().out = FieldFromUtf8(report.text);
     return report.agrees ? 1 : 0;
 }
@@ -462,11 +482,15 @@ void drenvik_clear(void) {
 
 DRENVIK_EXPORT(drenvik_worksheet)
 int32_t drenvik_worksheet(int32_t checked) {
-    const std::optional<drenvik::Worksheet> sheet = SheetOfLast();
+    // The hand is lined up with the whole result; without it the shown start is enough.
+    const std::optional<drenvik::Worksheet> sheet =
+        checked != 0 ? SheetOfLast() : SheetOfLast(kShownPositions);
     if (!sheet) {
         return 0;
     }
-    Held().out = SheetJson(*sheet, checked != 0 ? Hand() : std::nullopt);
+    const std::string hand = Hand();
+    Held().out =
+        SheetJson(*sheet, checked != 0 ? std::optional<std::string_view>(hand) : std::nullopt);
     return 1;
 }
 }

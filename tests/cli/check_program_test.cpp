@@ -104,9 +104,9 @@ std::vector<std::string> With(std::vector<std::string> args,
 }
 
 const std::vector<std::string> kCheck{"encrypt", "--key-file", "@qwerty", "--check"};
-const std::string kSlipReport =
-    "line 1: 1 slip\n"
-    "  group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a padding X)\n";
+const std::string kSlipReport = "line 1: 1 slip\n"
+                                "  group 3, letter 4: you wrote H, it is D:\n"
+                                "    X (24) + F (6) = 30 - 26 = 4 = D (a padding X)\n";
 
 struct CheckCase {
     const char* name;
@@ -140,8 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
                   ""},
         CheckCase{"OneSlip", With(kCheck, {"@slip", "@messages"}), "", 3,
                   kSlipReport + "line 2: agrees\n", ""},
-        CheckCase{"MissingLine", With(kCheck, {"@short", "@messages"}), "", 3,
-                  "line 1: agrees\nline 2: nothing to check against\n", ""},
+        CheckCase{
+            "MissingLine", With(kCheck, {"@short", "@messages"}), "", 3,
+            "line 1: agrees\nline 2: nothing to check against: there is no hand line for it\n", ""},
         // The empty line an editor leaves at the end is no line of its own.
         CheckCase{"ExtraLinesReportedOnceAtTheEnd", With(kCheck, {"@long", "@messages"}), "", 3,
                   "line 1: agrees\nline 2: agrees\nline 3: only in the hand file\n", ""},

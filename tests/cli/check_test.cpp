@@ -305,9 +305,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "you wrote   R  Q  Y  S  W    J  V  C  S  Q    X  G  -  -  -\n"
                                  "                                                    ^  ^  ^\n"},
                     // Compared letter by letter, the rest of the line is left out.
-                    HandRowsCase{"TooFarToExplain", kAttack, kQwerty, "Q",
-                                 "you wrote   Q  -  -  -  -    -  -  -  -  -    -  -  -  -  -\n"
-                                 "            ^  ^  ^  ^  ^    ^  ^  ^  ^  ^    ^  ^  ^  ^  ^\n"},
+                    HandRowsCase{"TooFarToExplain", kAttack, kQwerty, "RQYAB CDEFG HIJ",
+                                 "you wrote   R  Q  Y  A  B    C  D  E  F  G    H  I  J  -  -\n"
+                                 "                     ^  ^    ^  ^  ^  ^  ^    ^  ^  ^  ^  ^\n"},
                     HandRowsCase{"AgreeingStillHasAMarkRow", kAttack, kQwerty, "RQYSW JVCSQ XGBDE",
                                  "you wrote   R  Q  Y  S  W    J  V  C  S  Q    X  G  B  D  E\n"
                                  "            .  .  .  .  .    .  .  .  .  .    .  .  .  .  .\n"}),
@@ -321,46 +321,69 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 7: agrees\n"},
         CheckCase{"OneSlip", kEncrypt, kAttack, kQwerty, "RQYSW JVCSQ XGBHE", false,
                   "line 7: 1 slip\n"
-                  "  group 3, letter 4: you wrote H, it is D: X (24) + F (6) = 30 - 26 = 4 = D (a "
-                  "padding X)\n"},
+                  "  group 3, letter 4: you wrote H, it is D:\n"
+                  "    X (24) + F (6) = 30 - 26 = 4 = D (a padding X)\n"},
         CheckCase{"SeveralSlips", kEncrypt, kAttack, kQwerty, "RQYSX JVCSQ XGBDA", false,
                   "line 7: 2 slips\n"
-                  "  group 1, letter 5: you wrote X, it is W: C (3) + T (20) = 23 = W (one too "
-                  "many)\n"
-                  "  group 3, letter 5: you wrote A, it is E: X (24) + G (7) = 31 - 26 = 5 = E (a "
-                  "padding X)\n"},
+                  "  group 1, letter 5: you wrote X, it is W:\n"
+                  "    C (3) + T (20) = 23 = W (one too many)\n"
+                  "  group 3, letter 5: you wrote A, it is E:\n"
+                  "    X (24) + G (7) = 31 - 26 = 5 = E (a padding X)\n"},
         CheckCase{"Shorter", kEncrypt, kAttack, kQwerty, "RQYSW JVCSQ XGBD", false,
                   "line 7: 1 slip\n"
                   "  group 3, letter 5: you left out E: X (24) + G (7) = 31 - 26 = 5 = E\n"},
+        // Letters run on past the end are one slip, told once.
         CheckCase{"Longer", kEncrypt, kAttack, kQwerty, "RQYSW JVCSQ XGBDE QQ", false,
-                  "line 7: 2 slips\n"
-                  "  after group 3, letter 5: you wrote Q too many\n"
-                  "  after group 3, letter 5: you wrote Q too many\n"},
+                  "line 7: 1 slip\n"
+                  "  after group 3, letter 5: you wrote 2 letters too many, QQ\n"},
         // One letter left out is one slip, not the ten after it.
         CheckCase{"SkippedLetter", kEncrypt, kAttack, kQwerty, "RQYSW VCSQX GBDE", false,
                   "line 7: 1 slip\n"
                   "  group 2, letter 1: you left out J: K (11) + Y (25) = 36 - 26 = 10 = J\n"},
         CheckCase{"PaddingForgotten", kEncrypt, kAttack, kQwerty, "RQYSW JVCSQ XG", false,
                   "line 7: 1 slip\n"
-                  "  group 3, letters 3 to 5: you left out the padding: B = X (24) + D (4) = 28 - "
-                  "26 = 2, D = X (24) + F (6) = 30 - 26 = 4, E = X (24) + G (7) = 31 - 26 = 5\n"},
+                  "  group 3, letters 3 to 5: you left out the padding:\n"
+                  "    B = X (24) + D (4) = 28 - 26 = 2, D = X (24) + F (6) = 30 - 26 = 4,\n"
+                  "    E = X (24) + G (7) = 31 - 26 = 5\n"},
         CheckCase{"ShorterAfterASlip", kEncrypt, kAttack, kQwerty, "RQYSW JVCSA XGBD", false,
                   "line 7: 2 slips\n"
                   "  group 2, letter 5: you wrote A, it is Q: A (1) + P (16) = 17 = Q\n"
                   "  group 3, letter 5: you left out E: X (24) + G (7) = 31 - 26 = 5 = E\n"},
-        CheckCase{"TooManyToExplain", kEncrypt, kAttack, kQwerty, "r", false,
-                  "line 7: 14 slips\n"
+        CheckCase{"StoppedShort", kEncrypt, kAttack, kQwerty, "r", false,
+                  "line 7: 1 slip\n"
+                  "  from group 1, letter 2 on: you stopped short and left out 14 letters:\n"
+                  "    Q = T (20) + W (23) = 43 - 26 = 17, Y = T (20) + E (5) = 25,\n"
+                  "    S = A (1) + R (18) = 19, W = C (3) + T (20) = 23,\n"
+                  "    J = K (11) + Y (25) = 36 - 26 = 10, V = A (1) + U (21) = 22,\n"
+                  "    C = T (20) + I (9) = 29 - 26 = 3, S = D (4) + O (15) = 19,\n"
+                  "    Q = A (1) + P (16) = 17, X = W (23) + A (1) = 24, and 4 more\n"},
+        // The count says what it counts; what the heading promises follows, short lines too.
+        CheckCase{"TooManyToExplain", kEncrypt, kAttack, kQwerty, "RQYAB CDEFG HIJ", false,
+                  "line 7: 12 letters differ\n"
                   "  too many slips to explain one by one, so letter by letter:\n"
-                  "  you wrote 1 letter, it has 15\n"},
-        // What is no letter is no letter written: named once, quoted, and not counted.
+                  "  group 1, letter 4: you wrote A, it is S: A (1) + R (18) = 19 = S\n"
+                  "  group 1, letter 5: you wrote B, it is W: C (3) + T (20) = 23 = W\n"
+                  "  group 2, letter 1: you wrote C, it is J: K (11) + Y (25) = 36 - 26 = 10 = J\n"
+                  "  group 2, letter 2: you wrote D, it is V: A (1) + U (21) = 22 = V\n"
+                  "  group 2, letter 3: you wrote E, it is C: T (20) + I (9) = 29 - 26 = 3 = C\n"
+                  "  group 2, letter 4: you wrote F, it is S: D (4) + O (15) = 19 = S\n"
+                  "  group 2, letter 5: you wrote G, it is Q: A (1) + P (16) = 17 = Q\n"
+                  "  group 3, letter 1: you wrote H, it is X: W (23) + A (1) = 24 = X\n"
+                  "  group 3, letter 2: you wrote I, it is G: N (14) + S (19) = 33 - 26 = 7 = G\n"
+                  "  group 3, letter 3: you wrote J, it is B: X (24) + D (4) = 28 - 26 = 2 = B\n"
+                  "  from group 3, letter 4 on: nothing written (you wrote 13, it has 15)\n"},
+        CheckCase{"NothingWritten", kEncrypt, kAttack, kQwerty, "  ", false,
+                  "line 7: nothing written, the result has 15 letters\n"},
+        // What is no letter stands where it was written, quoted as written.
         CheckCase{"NonLettersWrittenAreNamed", kEncrypt, kAttack, kQwerty,
-                  "RQYSW JVCS1 XGB\xc3\xa9"
+                  "RQYSW JVCS[ XGB\xc3\xa9"
                   "E",
                   false,
                   "line 7: 2 slips\n"
-                  "  you wrote '1' and '\xc3\xa9', which are no letters\n"
-                  "  group 2, letter 5: you left out Q: A (1) + P (16) = 17 = Q\n"
-                  "  group 3, letter 4: you left out D: X (24) + F (6) = 30 - 26 = 4 = D\n"},
+                  "  group 2, letter 5: you wrote '[', which is no letter, it is Q:\n"
+                  "    A (1) + P (16) = 17 = Q\n"
+                  "  group 3, letter 4: you wrote '\xc3\xa9', which is no letter, it is D:\n"
+                  "    X (24) + F (6) = 30 - 26 = 4 = D\n"},
         CheckCase{"NonLettersBesideRightLettersAreNamed", kEncrypt, kAttack, kQwerty,
                   "RQYSW\tJVCSQ XGBDE\xc2\xa0"
                   ".",
@@ -370,11 +393,10 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"LettersCountedPastNonLetters", kEncrypt, "h,ell", "ABCDE", "IGPQ", false,
                   "line 7: 1 slip\n"
                   "  group 1, letter 2: you wrote G, it is H: E (5) + C (3) = 8 = H\n"},
-        CheckCase{
-            "WrapToTwentySix", kEncrypt, "z", "z", "AX", false,
-            "line 7: 1 slip\n"
-            "  group 1, letter 1: you wrote A, it is Z: Z (26) + Z (26) = 52 - 26 = 26 = Z (one "
-            "too many)\n"},
+        CheckCase{"WrapToTwentySix", kEncrypt, "z", "z", "AX", false,
+                  "line 7: 1 slip\n"
+                  "  group 1, letter 1: you wrote A, it is Z:\n"
+                  "    Z (26) + Z (26) = 52 - 26 = 26 = Z (one too many)\n"},
         CheckCase{"DecryptNumbersStraightThrough", kDecrypt, kCipher, kQwerty, "ATTACKATDAWXXXX",
                   false,
                   "line 7: 1 slip\n"
@@ -383,10 +405,13 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   "line 7: 1 slip\n"
                   "  letter 1: you wrote B, it is A: R (18) - Q (17) = 1 = A (one too many)\n"},
+        // The key's last position is its own padding: written as far as the key went.
         CheckCase{"DecryptEqualLetters", kDecrypt, "aa", "a", "A", false,
                   "line 7: 2 slips\n"
-                  "  letter 1: you left out Z: A (1) - A (1) + 26 = 26 = Z\n"
-                  "  letter 2: you wrote A, it is Z: A (1) - A (1) + 26 = 26 = Z (one too many)\n"},
+                  "  letter 1: you wrote A, it is Z: A (1) - A (1) + 26 = 26 = Z (one too many)\n"
+                  "  letter 2: you left out Z, as if you had not padded the keystream:\n"
+                  "    the keystream has 1 character, A, and is padded to 2\n"
+                  "    with its own first one, A: Z = A (1) - A (1) + 26 = 26\n"},
         CheckCase{"DecryptKeyAdded", kDecrypt, kCipher, kQwerty, "IN DKQIQLHGYZXXX", false,
                   "line 7: 1 slip\n"
                   "  letters 1 to 12: you added the key letter instead of subtracting it\n"},
@@ -394,23 +419,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 7: agrees\n"},
         CheckCase{"EmptyAgainstEmpty", kEncrypt, "", kQwerty, "", true, "line 7: agrees\n"},
         CheckCase{"NothingToCheckAgainst", kEncrypt, kAttack, kQwerty, std::nullopt, false,
-                  "line 7: nothing to check against\n"}),
+                  "line 7: nothing to check against: there is no hand line for it\n"}),
     [](const testing::TestParamInfo<CheckCase>& row) { return row.param.name; });
 
 TEST(CheckLine, LongReportComesInBatchesOfWholeLines) {
-    // A+A=B at each of 5000 positions, written as C: some 350 KB of report.
+    // A+A=B at each of 5000 positions, written as D: some 350 KB of report.
     const std::string letters(5000, 'a');
     std::vector<std::string> batches;
     const std::optional<bool> agrees = CheckLine(kEncrypt, 1, DecodeLine(letters), letters,
-                                                 std::string(5000, 'C'), [&](std::string_view b) {
+                                                 std::string(5000, 'D'), [&](std::string_view b) {
                                                      batches.emplace_back(b);
                                                      return true;
                                                  });
-    std::string expected = "line 1: 5000 slips\n"
+    std::string expected = "line 1: 5000 letters differ\n"
                            "  too many slips to explain one by one, so letter by letter:\n";
     for (std::size_t i = 0; i < 5000; ++i) {
         expected += "  group " + std::to_string(i / 5 + 1) + ", letter " +
-                    std::to_string(i % 5 + 1) + ": you wrote C, it is B: A (1) + A (1) = 2 = B\n";
+                    std::to_string(i % 5 + 1) + ": you wrote D, it is B: A (1) + A (1) = 2 = B\n";
     }
     std::string all;
     for (const std::string& batch : batches) {

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     {},
                     3,
-                    "line 1: nothing to check against\n",
+                    "line 1: nothing to check against: there is no hand line for it\n",
                     ""},
         HostileCase{"ByteOrderMarkOnlyKeyIsEmpty",
                     {"encrypt", "--key-file", "@bom", "@in"},

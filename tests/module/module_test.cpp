@@ -105,14 +105,12 @@ TEST_F(ModuleTest, ChecksAgainstTheOperationLastRun) {
 
 TEST_F(ModuleTest, ReportsInTheCoresWordsWithTheHandsCharactersKept) {
     ASSERT_TRUE(Run(0, u"hello world", u"KEYSTREAMLETTERSXY"));
-    Put(DRENVIK_HAND, u"SJKEI OTSYQ \u00E9");
+    // A line longer than a terminal's stays one line: the page wraps it.
+    Put(DRENVIK_HAND, u"SJKEI OTSY\u00E9");
     EXPECT_EQ(drenvik_check(), 0);
     EXPECT_EQ(Out(), u"Your result: 1 slip\n"
-                     u"  you wrote '\u00E9', which is no letter\n"
-                     u"  group 2, letter 5: you wrote Q, it is P: D (4) + L (12) = 16 = P\n");
-    Put(DRENVIK_HAND, u"");
-    EXPECT_EQ(drenvik_check(), 0);
-    EXPECT_EQ(Out(), u"Your result: nothing to check against\n");
+                     u"  group 2, letter 5: you wrote '\u00E9', which is no letter, it is P: "
+                     u"D (4) + L (12) = 16 = P\n");
 }
 
 TEST_F(ModuleTest, WorksheetShowsTypedCharactersAndTheHandOnlyWhenChecked) {
@@ -139,6 +137,34 @@ TEST_F(ModuleTest, WorksheetShowsTypedCharactersAndTheHandOnlyWhenChecked) {
 
     Put(DRENVIK_MESSAGE, u"");
     EXPECT_EQ(drenvik_worksheet(0), 0);
+}
+
+// The rows of a worksheet's JSON, without what comes before them.
+std::string Rows(const std::string& sheet) {
+    return sheet.substr(sheet.find(R"("rows":)"));
+}
+
+TEST_F(ModuleTest, WorksheetOfALongTextShowsItsStartAsTheWholeTextsSheetHasIt) {
+    // 3001 positions: spaces take none, a pair one; the key's padding and the message's lie far
+    // past what the sheet shows.
+    std::u16string message = u"\U0001F600";
+    for (int i = 0; i < 3000; ++i) {
+        message += i % 2 == 0 ? u"a " : u"b";
+    }
+    for (const int32_t operation : {0, 1}) {
+        ASSERT_TRUE(Run(operation, message, u"XYZ" + message.substr(2, 1200)));
+        ASSERT_EQ(drenvik_worksheet(0), 1);
+        const std::string start = Ascii(Out());
+        EXPECT_NE(start.find(R"("shown":500,)"), std::string::npos) << start.substr(0, 200);
+        EXPECT_NE(start.find("The worksheet shows the first 500 positions."), std::string::npos);
+        // Checked, the sheet is worked whole, to line the hand up with the whole result.
+        Put(DRENVIK_HAND, u"");
+        ASSERT_EQ(drenvik_worksheet(1), 1);
+        const std::string whole = Ascii(Out());
+        const std::string rows = Rows(start);
+        EXPECT_EQ(Rows(whole).substr(0, rows.find(R"({"label":"result","part":"blank")")),
+                  rows.substr(0, rows.find(R"({"label":"result","part":"blank")")));
+    }
 }
 
 TEST_F(ModuleTest, FormsGiveCaptionsWithTheirMnemonics) {

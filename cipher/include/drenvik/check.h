@@ -26,14 +26,17 @@ struct HandCheck {
 };
 HandCheck CheckHand(const Worksheet& sheet, std::string_view hand);
 
-// The report on one line, in whole lines that end in "\n". The first line is `head` (the face's
+// The report on one line, in whole lines that end in "\n", each at most `width` columns where
+// a sum or a quoted character does not take more by itself. The first line is `head` (the face's
 // name for the line, "line 3: ") and then "agrees" or the count of slips; the lines after it are
 // indented by two spaces. Without a hand result (none), the one line says there is nothing to check
 // against. Handed to `report` a batch of lines at a time, so that a long line's report is never
 // held whole: whether the line agrees, or none as soon as `report` returns false.
+inline constexpr std::size_t kReportWidth = 80;
 std::optional<bool> ReportCheck(const Worksheet& sheet, std::optional<std::string_view> hand,
                                 std::string_view head,
-                                const std::function<bool(std::string_view)>& report);
+                                const std::function<bool(std::string_view)>& report,
+                                std::size_t width = kReportWidth);
 
 struct CheckReport {
     bool agrees;
@@ -41,11 +44,16 @@ struct CheckReport {
 };
 // The same, held whole.
 CheckReport ReportCheck(const Worksheet& sheet, std::optional<std::string_view> hand,
-                        std::string_view head);
+                        std::string_view head, std::size_t width = kReportWidth);
 
 // The report's line for `count` lines of the hand result from line `first` on that have no line
 // to check against: "lines 4 to 6: only in the hand file\n".
 std::string OnlyInHandFile(std::size_t first, std::size_t count);
+
+// The report's line for a hand line that is the right result of another input line (a line left
+// out or written twice in the hand file), said instead of comparing it with its own: "line 3:
+// your line 3 is the result of line 2\n".
+std::string ResultOfAnother(std::string_view head, std::size_t handLine, std::size_t inputLine);
 
 // What the hand wrote as the worksheet's "you wrote" row lays it out: for each right letter, in
 // the order of the result row, the cell under it ("-" for one left out) and whether it is part of

@@ -37,19 +37,23 @@ public:
     [[nodiscard]] bool Encrypts() const { return encrypts_; }
     // The first position of the "X" padding, or Size() when there is none (always in decryption).
     [[nodiscard]] std::size_t PaddingFrom() const { return paddingFrom_; }
+    // The first keystream position that is the keystream's own padding, or Key().size().
+    [[nodiscard]] std::size_t KeyPaddingFrom() const { return keyPaddingFrom_; }
     // The prepared, padded texts themselves, for passes that would be slow through At().
     [[nodiscard]] std::string_view Text() const { return text_; }
     [[nodiscard]] std::string_view Key() const { return key_; }
 
 private:
-    Worksheet(std::string text, std::string key, bool encrypts, std::size_t paddingFrom)
+    Worksheet(std::string text, std::string key, bool encrypts, std::size_t paddingFrom,
+              std::size_t keyPaddingFrom)
         : text_(std::move(text)), key_(std::move(key)), encrypts_(encrypts),
-          paddingFrom_(paddingFrom) {}
+          paddingFrom_(paddingFrom), keyPaddingFrom_(keyPaddingFrom) {}
 
     std::string text_;
     std::string key_;
     bool encrypts_;
     std::size_t paddingFrom_;
+    std::size_t keyPaddingFrom_;
 };
 
 } // namespace drenvik

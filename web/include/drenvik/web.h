@@ -49,7 +49,6 @@ void drenvik_clear(void);
 int32_t drenvik_check(void);
 
 // The worksheet of the operation last run on Message and Key as JSON, with the "you wrote" rows
-// when `checked` and "Your result" holds something: 1, or 0 (nothing out) when Message or Key is
-// empty.
+// when `checked`: 1, or 0 (nothing out) when Message or Key is empty.
 int32_t drenvik_worksheet(int32_t checked);
 }
