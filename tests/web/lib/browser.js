@@ -52,6 +52,8 @@ function chromiumArguments(profile) {
     '--disable-component-update',
     '--disable-sync',
     `--user-data-dir=${profile}`,
+    // A container's /dev/shm is often too small for a tall page's pictures.
+    '--disable-dev-shm-usage',
   ];
   // Chromium's sandbox refuses to start as root; anyone else keeps it.
   if (process.getuid?.() === 0) {

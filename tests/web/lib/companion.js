@@ -15,8 +15,7 @@ function run(operation, message, key, hand, options) {
     writeFileSync(join(dir, 'key'), `${key}\n`);
     const args = [operation, '--key-file', join(dir, 'key'), '--quiet', ...options];
     if (hand !== undefined) {
-      // An empty field is no line to check against, as a missing line is to the companion.
-      writeFileSync(join(dir, 'hand'), hand === '' ? '' : `${hand}\n`);
+      writeFileSync(join(dir, 'hand'), `${hand}\n`);
       args.push('--check', join(dir, 'hand'));
     }
     try {
@@ -33,9 +32,14 @@ function run(operation, message, key, hand, options) {
   }
 }
 
-// The report of one line as the page words it: the line is the user's result, not line 1.
+// The report of one line as the page words it: the line is the user's result, not line 1, and a
+// sentence the companion wraps to fit 80 columns (going on indented by four) is one line, which
+// the page's own width wraps.
 export function report(operation, message, key, hand) {
-  return run(operation, message, key, hand, []).replace(/^line 1: /, 'Your result: ').trimEnd();
+  return run(operation, message, key, hand, [])
+    .replace(/^line 1: /, 'Your result: ')
+    .replace(/\n {4}(?=\S)/g, ' ')
+    .trimEnd();
 }
 
 // The sheet's rows, each [label, ...cells] over every block. A cell is the token whose extent
