@@ -178,3 +178,34 @@ test('the report is a live region and the worksheet a table read row by row', { 
   assert.equal(roles.headers, true, 'each row starts with its header cell');
   assert.notEqual(roles.caption, '', 'the table has a caption');
 });
+
+test('Check works on the current Message and Key with the operation last run', { timeout: TEST_DEADLINE, skip: !companion && 'DRENVIK_CLI is not set' }, async () => {
+  await clearAll(page);
+  await routes.pasted(session, page, 'Edit1', 'RQYSW JVCSQ XGBDE');
+  await routes.pasted(session, page, 'Edit2', key);
+  await page.click('#Button2');
+  await expectValue(page, 'Edit3', 'ATTACKATDAWNXXX');
+  // Message changed after Decrypt, and not run again: the check decrypts the new text.
+  await routes.pasted(session, page, 'Edit1', 'A');
+  await routes.pasted(session, page, 'Hand', 'ATTACKATDAWNXX');
+  await page.click('#Check');
+  await page.waitForFunction(() => document.getElementById('Report').textContent.trim() !== '', {
+    timeout: DEADLINE,
+  });
+  assert.equal(await shownReport(), report('decrypt', 'RQYSW JVCSQ XGBDEA', key, 'ATTACKATDAWNXX'));
+  assertSheet(await shownSheet(), sheet('decrypt', 'RQYSW JVCSQ XGBDEA', key, 'ATTACKATDAWNXX'));
+});
+
+test('a long text shows the first 500 positions of its worksheet, and says so', { timeout: TEST_DEADLINE, skip: !companion && 'DRENVIK_CLI is not set' }, async () => {
+  const message = 'attack at dawn '.repeat(50);
+  const longKey = 'QWERTYUIOPASDFGHJKLZXCVBNM'.repeat(30);
+  await clearAll(page);
+  await routes.pasted(session, page, 'Edit1', message);
+  await routes.pasted(session, page, 'Edit2', longKey);
+  await page.click('#Button1');
+  await page.waitForFunction(() => document.getElementById('Edit3').value !== '', { timeout: DEADLINE });
+  const full = sheet('encrypt', message, longKey);
+  assert.ok(full[0].length - 1 > 500, 'the text is longer than the sheet shows');
+  assertSheet(await shownSheet(), full.map((row) => row.slice(0, 501)));
+  assert.notEqual(await page.$eval('#SheetNote', (note) => note.textContent.trim()), '');
+});
