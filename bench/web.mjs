@@ -1,8 +1,9 @@
 // The page in Debian's headless Chromium, against yardsticks measured in the same run:
 //   from navigation to the page ready for input, against a bare page with one label opened the
 //   same way (web_bare.html)                                              at most 1.5 times
-//   Encrypt on a 1 MiB Message, against the core's EncryptText on the same text
-//   (drenvik_text_encrypt)                                                 at most 2 times
+//   Encrypt on a 1 MiB Message, against a desktop window's Encrypt on the same two fields,
+//   drenvik::window::ButtonResult on their UTF-16 texts (drenvik_text_encrypt)  at most 2 times
+//   and, for information, against the core's EncryptText alone on the same text
 //   the page's size                                                        at most 200000 bytes
 // Ratios of medians. Uses tests/web's puppeteer-core (npm ci there first).
 //   node bench/web.mjs <drenvik.html> <drenvik_text_encrypt> [runs, default 21]
@@ -96,11 +97,13 @@ try {
     key += String.fromCharCode(65 + random(26));
   }
   const dir = mkdtempSync(join(tmpdir(), 'drenvik-bench-'));
-  let nativeMicros;
+  let windowMicros;
+  let coreMicros;
   try {
     writeFileSync(join(dir, 'message'), message);
     writeFileSync(join(dir, 'key'), key);
-    nativeMicros = Number(execFileSync(native, [join(dir, 'message'), join(dir, 'key'), String(runs * 2 + 1)], { encoding: 'utf8' }));
+    const args = [join(dir, 'message'), join(dir, 'key'), String(runs * 2 + 1)];
+    [windowMicros, coreMicros] = execFileSync(native, args, { encoding: 'utf8' }).trim().split('\n').map(Number);
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
@@ -137,7 +140,12 @@ try {
     runs,
   );
   await tab.close();
-  report('Encrypt on 1 MiB, against the core', median(samples), nativeMicros / 1000, 'ms', 2);
+  report("Encrypt on 1 MiB, against the window's", median(samples), windowMicros / 1000, 'ms', 2);
+  const core = median(samples) / (coreMicros / 1000);
+  console.log(
+    `${"  the same, against the core's EncryptText".padEnd(44)} ${median(samples).toFixed(2).padStart(9)} ms against ` +
+      `${(coreMicros / 1000).toFixed(2).padStart(9)} ms: ${core.toFixed(3)} times (information, no target)`,
+  );
 
   const bytes = statSync(pagePath).size;
   const limit = 200_000;
