@@ -146,6 +146,10 @@ test('no request in the whole session but the page itself', { timeout: TEST_DEAD
 test('nothing stored: no cookies, no local or session storage, no databases, no caches', { timeout: TEST_DEADLINE }, async () => {
   // Opened from disk the page's origin is opaque, where caches and service workers do not exist.
   const stored = await page.evaluate(async () => ({
+    // What outlives a page in the tab's history: its address, its state, the window's name.
+    address: location.href.replace(/^[^#?]*/, ''),
+    state: history.state,
+    name: window.name,
     cookie: document.cookie,
     local: localStorage.length,
     session: sessionStorage.length,
@@ -155,7 +159,17 @@ test('nothing stored: no cookies, no local or session storage, no databases, no 
       ? await navigator.serviceWorker.getRegistrations().then((all) => all.length, () => 0)
       : 0,
   }));
-  assert.deepEqual(stored, { cookie: '', local: 0, session: 0, databases: [], caches: [], workers: 0 });
+  assert.deepEqual(stored, {
+    address: '',
+    state: null,
+    name: '',
+    cookie: '',
+    local: 0,
+    session: 0,
+    databases: [],
+    caches: [],
+    workers: 0,
+  });
   const cdp = await page.createCDPSession();
   const { cookies } = await cdp.send('Storage.getCookies');
   assert.deepEqual(cookies, []);
