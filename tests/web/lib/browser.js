@@ -1,12 +1,12 @@
 // One headless Chromium per test file, with a profile of its own that is removed afterwards, and a
 // record of every request the pages make. Debian's chromium is used as installed: puppeteer-core
 // downloads no browser.
-import { accessSync, constants } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { delimiter, join } from 'node:path';
-import { pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { accessSync, constants } from "node:fs";
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { delimiter, join } from "node:path";
+import { pathToFileURL } from "node:url";
+import puppeteer from "puppeteer-core";
 
 // How long any one wait may take before the test fails rather than hangs, and a whole test.
 export const DEADLINE = 20_000;
@@ -16,8 +16,8 @@ export function chromiumPath() {
   if (process.env.DRENVIK_CHROMIUM) {
     return process.env.DRENVIK_CHROMIUM;
   }
-  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
+  for (const dir of (process.env.PATH ?? "").split(delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
       const candidate = join(dir, name);
       try {
         accessSync(candidate, constants.X_OK);
@@ -27,13 +27,15 @@ export function chromiumPath() {
       }
     }
   }
-  throw new Error('no chromium on PATH: install it (scripts/deps test) or set DRENVIK_CHROMIUM');
+  throw new Error("no chromium on PATH: install it (scripts/deps test) or set DRENVIK_CHROMIUM");
 }
 
 export function pagePath() {
   const page = process.env.DRENVIK_PAGE;
   if (!page) {
-    throw new Error('DRENVIK_PAGE must be the absolute path of the built page (build/web/drenvik.html)');
+    throw new Error(
+      "DRENVIK_PAGE must be the absolute path of the built page (build/web/drenvik.html)",
+    );
   }
   return page;
 }
@@ -44,26 +46,26 @@ export const pageUrl = () => pathToFileURL(pagePath()).href;
 // request left in the record is the page's.
 function chromiumArguments(profile) {
   const args = [
-    '--headless',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
+    "--headless",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
     `--user-data-dir=${profile}`,
     // A container's /dev/shm is often too small for a tall page's pictures.
-    '--disable-dev-shm-usage',
+    "--disable-dev-shm-usage",
   ];
   // Chromium's sandbox refuses to start as root; anyone else keeps it.
   if (process.getuid?.() === 0) {
-    args.push('--no-sandbox');
+    args.push("--no-sandbox");
   }
   return args;
 }
 
 export async function launch() {
-  const profile = await mkdtemp(join(tmpdir(), 'drenvik-chromium-'));
+  const profile = await mkdtemp(join(tmpdir(), "drenvik-chromium-"));
   let browser;
   try {
     browser = await puppeteer.launch({
@@ -97,7 +99,7 @@ export async function launch() {
       if (viewport) {
         await page.setViewport(viewport);
       }
-      await page.goto(pageUrl(), { waitUntil: 'load', timeout: DEADLINE });
+      await page.goto(pageUrl(), { waitUntil: "load", timeout: DEADLINE });
       await ready(page);
       return page;
     },
@@ -110,21 +112,25 @@ export async function launch() {
 }
 
 async function watch(session, page) {
-  page.on('pageerror', (error) => session.errors.push(String(error)));
+  page.on("pageerror", (error) => session.errors.push(String(error)));
   // From the page's own protocol session, which also sees WebSockets and the requests the policy
   // stopped (with the reason why).
   const cdp = await page.createCDPSession();
-  await cdp.send('Network.enable');
+  await cdp.send("Network.enable");
   const byId = new Map();
   const record = (id, url, type) => {
     const entry = { url, type, page: page.url(), blocked: undefined };
     session.requests.push(entry);
     byId.set(id, entry);
   };
-  cdp.on('Network.requestWillBeSent', ({ requestId, request, type }) => record(requestId, request.url, type));
-  cdp.on('Network.webSocketCreated', ({ requestId, url }) => record(requestId, url, 'WebSocket'));
-  cdp.on('Network.webTransportCreated', ({ transportId, url }) => record(transportId, url, 'WebTransport'));
-  cdp.on('Network.loadingFailed', ({ requestId, blockedReason }) => {
+  cdp.on("Network.requestWillBeSent", ({ requestId, request, type }) =>
+    record(requestId, request.url, type),
+  );
+  cdp.on("Network.webSocketCreated", ({ requestId, url }) => record(requestId, url, "WebSocket"));
+  cdp.on("Network.webTransportCreated", ({ transportId, url }) =>
+    record(transportId, url, "WebTransport"),
+  );
+  cdp.on("Network.loadingFailed", ({ requestId, blockedReason }) => {
     const entry = byId.get(requestId);
     if (entry) {
       entry.blocked = blockedReason;
@@ -136,12 +142,12 @@ async function watch(session, page) {
 // before they were sent.
 export function sent(session) {
   return session.requests
-    .filter(({ blocked }) => blocked !== 'csp')
+    .filter(({ blocked }) => blocked !== "csp")
     .map(({ url, type, page }) => ({ url, type, page }));
 }
 
 export async function ready(page) {
-  await page.waitForFunction(() => document.documentElement.dataset.ready === 'yes', {
+  await page.waitForFunction(() => document.documentElement.dataset.ready === "yes", {
     timeout: DEADLINE,
   });
 }

@@ -1,7 +1,7 @@
 // The ways text reaches a field, each as the browser delivers it from a person: keys, the
 // clipboard, a drag and an input method. None of them sets a value from script.
-import assert from 'node:assert/strict';
-import { DEADLINE } from './browser.js';
+import assert from "node:assert/strict";
+import { DEADLINE } from "./browser.js";
 
 export const value = (page, id) => page.$eval(`#${id}`, (element) => element.value);
 
@@ -9,7 +9,12 @@ export const value = (page, id) => page.$eval(`#${id}`, (element) => element.val
 // texts shown rather than with a timeout.
 export async function expectValue(page, id, expected, message) {
   await page
-    .waitForFunction((i, e) => document.getElementById(i).value === e, { timeout: DEADLINE / 4 }, id, expected)
+    .waitForFunction(
+      (i, e) => document.getElementById(i).value === e,
+      { timeout: DEADLINE / 4 },
+      id,
+      expected,
+    )
     .catch(() => {});
   assert.equal(await value(page, id), expected, message ?? id);
 }
@@ -37,11 +42,16 @@ export async function typeInto(page, id, text) {
   await focusEnd(page, id);
   const session = await cdp(page);
   for (const ch of text) {
-    if (layoutKeys.test(ch) || ch === '\n' || ch === '\r') {
+    if (layoutKeys.test(ch) || ch === "\n" || ch === "\r") {
       await page.keyboard.type(ch);
     } else {
-      await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key: ch, text: ch, unmodifiedText: ch });
-      await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch });
+      await session.send("Input.dispatchKeyEvent", {
+        type: "keyDown",
+        key: ch,
+        text: ch,
+        unmodifiedText: ch,
+      });
+      await session.send("Input.dispatchKeyEvent", { type: "keyUp", key: ch });
     }
   }
 }
@@ -62,13 +72,13 @@ export async function toClipboard(session, text) {
   const helper = await session.browser.newPage();
   try {
     await helper.evaluate((t) => {
-      document.addEventListener('copy', (event) => {
-        event.clipboardData.setData('text/plain', t);
+      document.addEventListener("copy", (event) => {
+        event.clipboardData.setData("text/plain", t);
         event.preventDefault();
         window.copied = true;
       });
     }, text);
-    await chord(helper, 'Control', 'KeyC');
+    await chord(helper, "Control", "KeyC");
     await helper.waitForFunction(() => window.copied === true, { timeout: DEADLINE });
   } finally {
     await helper.close();
@@ -80,7 +90,7 @@ export async function pasteInto(session, page, id, text) {
   await toClipboard(session, text);
   await page.bringToFront();
   await focusEnd(page, id);
-  await chord(page, 'Control', 'KeyV');
+  await chord(page, "Control", "KeyV");
 }
 
 // Dragged from another program and dropped onto the field.
@@ -88,10 +98,10 @@ export async function dropInto(page, id, text) {
   const box = await (await page.$(`#${id}`)).boundingBox();
   const x = box.x + box.width / 2;
   const y = box.y + box.height / 2;
-  const data = { items: [{ mimeType: 'text/plain', data: text }], dragOperationsMask: 1 };
+  const data = { items: [{ mimeType: "text/plain", data: text }], dragOperationsMask: 1 };
   const session = await cdp(page);
-  for (const type of ['dragEnter', 'dragOver', 'drop']) {
-    await session.send('Input.dispatchDragEvent', { type, x, y, data });
+  for (const type of ["dragEnter", "dragOver", "drop"]) {
+    await session.send("Input.dispatchDragEvent", { type, x, y, data });
   }
 }
 
@@ -99,12 +109,12 @@ export async function dropInto(page, id, text) {
 export async function composeInto(page, id, text) {
   await focusEnd(page, id);
   const session = await cdp(page);
-  await session.send('Input.imeSetComposition', {
+  await session.send("Input.imeSetComposition", {
     text,
     selectionStart: text.length,
     selectionEnd: text.length,
   });
-  await session.send('Input.insertText', { text });
+  await session.send("Input.insertText", { text });
 }
 
 export const routes = {
@@ -116,8 +126,8 @@ export const routes = {
 
 // Empties the page's fields as a person would, with Clear all, and checks that it did.
 export async function clearAll(page) {
-  await page.click('#Button5');
-  for (const id of ['Edit1', 'Edit2', 'Edit3']) {
-    await expectValue(page, id, '');
+  await page.click("#Button5");
+  for (const id of ["Edit1", "Edit2", "Edit3"]) {
+    await expectValue(page, id, "");
   }
 }
