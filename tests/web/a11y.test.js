@@ -141,6 +141,7 @@ test(
   },
 );
 
+// The report the test above had the page make: an empty region is left out of the tree.
 test(
   "the report is a polite live region, so that each new report is read out",
   { timeout: TEST_DEADLINE },

@@ -88,14 +88,16 @@ describe("mnemonics, from the Message field", () => {
     await page.waitForFunction((n) => window.printed > n, { timeout: DEADLINE }, before);
   });
 
-  test("Alt+H does nothing while Help is disabled", { timeout: TEST_DEADLINE }, async () => {
+  test("Help does nothing, by Alt+H or by the mouse", { timeout: TEST_DEADLINE }, async () => {
     await page.click("#Button1");
     await expectValue(page, "Edit3", "RQYSW JVCSQ XGBDE");
     await page.focus("#Edit1");
     await alt("H");
     await settle(page);
+    assert.equal(await focused(), "Edit1", "Alt+H moved no focus");
+    await page.click("#Button3");
+    await settle(page);
     assert.equal(await page.$eval("#Button3", (b) => b.disabled), true);
-    assert.equal(await focused(), "Edit1");
     assert.equal(await isOpen(), false);
     assert.deepEqual(
       [await value(page, "Edit1"), await value(page, "Edit2"), await value(page, "Edit3")],
