@@ -103,9 +103,13 @@ export async function launch() {
       await ready(page);
       return page;
     },
+    // Fails the test file (from its `after`) when a page threw and nothing caught it.
     async close() {
       await browser.close();
       await rm(profile, { recursive: true, force: true });
+      if (session.errors.length > 0) {
+        throw new Error(`uncaught in the page: ${session.errors.join("; ")}`);
+      }
     },
   };
   return session;
