@@ -288,10 +288,10 @@ private:
         return next;
     }
 
-    static void Sources(Level& level) {
+    void Sources(Level& level) const {
         for (std::ptrdiff_t d = level.low; d <= level.High(); ++d) {
             if (const Cell* cell = level.At(d);
-                cell && (cell->agreed >= kAgreeing || cell->reach == 0)) {
+                cell && (cell->agreed >= kAgreeing || paths_.StepOf(cell->node) == Step::Start)) {
                 level.sources.push_back(d);
             }
         }
@@ -431,6 +431,12 @@ private:
         return {reach, chosen->indels, paths_.Add(chosen->node), reach - chosen->start};
     }
 
+    // The path that has taken no step: letters left out or too many from there have the line's
+    // start before them.
+    [[nodiscard]] bool AtStart(const Cell& cell) const {
+        return paths_.StepOf(cell.node) == Step::Start;
+    }
+
     // The runs left out or too many a step adds to a path's: none where it goes on with one, so
     // that of two paths as short, the one that tells fewer slips is taken.
     [[nodiscard]] std::size_t Goes(const Cell& cell, Step step) const {
@@ -453,7 +459,7 @@ private:
             return left + extra == kRunJump && from.agreed == 0 &&
                    (left > 0 ? last == Step::LeftOut : last == Step::Extra);
         };
-        if ((from.agreed < kAgreeing && i != 0 && !goesOn()) || i + left >= right_.size() ||
+        if ((from.agreed < kAgreeing && !AtStart(from) && !goesOn()) || i + left >= right_.size() ||
             j + extra >= hand_.size()) {
             return false;
         }

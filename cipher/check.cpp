@@ -227,6 +227,9 @@ HandRow LineUpHand(const Worksheet& sheet, const HandCheck& check) {
         }
     };
     const auto extra = [&](std::size_t count) {
+        if (count == 0) {
+            return;
+        }
         std::string& shown = i == 0 ? row.beforeFirst : row.extra.emplace_back(i - 1, "").second;
         for (; count > 0; --count, ++j) {
             shown += cell(j);

@@ -69,6 +69,15 @@ TEST(LineUpHand, PlacesEachHandCharacter) {
     EXPECT_EQ(row.slipped, slipped);
 }
 
+// Compared letter by letter with as many letters as the result: nothing written too many.
+TEST(LineUpHand, TooFarToExplainAsLongAsTheResult) {
+    const Worksheet sheet = Worksheet::Encrypt(kDawn, kKey);
+    const HandRow row = LineUpHand(sheet, CheckHand(sheet, "ABCDE FGHIJ KLMNO"));
+    EXPECT_TRUE(row.extra.empty());
+    EXPECT_TRUE(row.beforeFirst.empty());
+    EXPECT_EQ(row.written.front(), "A");
+}
+
 TEST(ReportCheck, NamesLinesOutOfStep) {
     EXPECT_EQ(OnlyInHandFile(4, 3), "lines 4 to 6: only in the hand file\n");
     EXPECT_EQ(ResultOfAnother("line 3: ", 3, 2), "line 3: your line 3 is the result of line 2\n");

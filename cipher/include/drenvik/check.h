@@ -30,9 +30,10 @@ HandCheck CheckHand(const Worksheet& sheet, std::string_view hand);
 // a sum or a quoted character does not take more by itself. The first line is `head` (the face's
 // name for the line, "line 3: ") and then "agrees", the count of slips ("2 slips"), the count
 // of letters that differ where there are too many to explain one by one, or "nothing written";
-// the lines after it are indented by two spaces, four where a slip's words go on. Without a hand result (none), the one line says there is nothing to check
-// against. Handed to `report` a batch of lines at a time, so that a long line's report is never
-// held whole: whether the line agrees, or none as soon as `report` returns false.
+// the lines after it are indented by two spaces, four where a slip's words go on. Without a hand
+// result (none), the one line says there is nothing to check against. Handed to `report` a batch of
+// lines at a time, so that a long line's report is never held whole: whether the line agrees, or
+// none as soon as `report` returns false.
 inline constexpr std::size_t kReportWidth = 80;
 std::optional<bool> ReportCheck(const Worksheet& sheet, std::optional<std::string_view> hand,
                                 std::string_view head,
