@@ -5,6 +5,7 @@
 #include "drenvik/quoted.h"
 #include "drenvik/window.h"
 #include "drenvik/worksheet.h"
+#include "drenvik/wtf8.h"
 
 #include <algorithm>
 #include <array>
@@ -72,66 +73,20 @@ bool IsLow(char16_t ch) {
 // UTF-8 of a field, as the core's check reads a hand result; a lone surrogate, which UTF-8
 // cannot hold, becomes U+FFFD, one character as it was.
 std::string Utf8FromField(std::u16string_view field) {
-    std::string bytes;
-    bytes.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        char32_t cp = field[i];
-        if (IsHigh(field[i]) && i + 1 < field.size() && IsLow(field[i + 1])) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (field[i + 1] - 0xDC00U);
+    std::u16string paired(field);
+    for (std::size_t i = 0; i < paired.size(); ++i) {
+        if (IsHigh(paired[i]) && i + 1 < paired.size() && IsLow(paired[i + 1])) {
             ++i;
-        } else if (IsHigh(field[i]) || IsLow(field[i])) {
-            cp = 0xFFFD;
-        }
-        const auto unit = [](char32_t v) { return static_cast<char>(v); };
-        if (cp < 0x80) {
-            bytes += unit(cp);
-        } else if (cp < 0x800) {
-            bytes += unit(0xC0 | (cp >> 6));
-            bytes += unit(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            bytes += unit(0xE0 | (cp >> 12));
-            bytes += unit(0x80 | ((cp >> 6) & 0x3F));
-            bytes += unit(0x80 | (cp & 0x3F));
-        } else {
-            bytes += unit(0xF0 | (cp >> 18));
-            bytes += unit(0x80 | ((cp >> 12) & 0x3F));
-            bytes += unit(0x80 | ((cp >> 6) & 0x3F));
-            bytes += unit(0x80 | (cp & 0x3F));
+        } else if (IsHigh(paired[i]) || IsLow(paired[i])) {
+            paired[i] = u'\uFFFD';
         }
     }
-    return bytes;
+    return Wtf8FromUtf16(paired);
 }
 
-// The core's words (UTF-8, escapes for what is not) for a field; a byte that is no UTF-8 becomes
-// U+FFFD.
+// The core's words (UTF-8, escapes for what is not) for a field.
 std::u16string FieldFromUtf8(std::string_view bytes) {
-    std::u16string field;
-    field.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-        const unsigned lead = byte(i);
-        const std::size_t size = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        char32_t cp = lead < 0x80 ? lead : lead & (0x3FU >> (size - 1));
-        bool whole = lead < 0x80 || (lead >= 0xC2 && lead < 0xF5 && i + size <= bytes.size());
-        for (std::size_t k = 1; whole && k < size; ++k) {
-            whole = (byte(i + k) & 0xC0) == 0x80;
-            cp = (cp << 6) | (byte(i + k) & 0x3FU);
-        }
-        if (!whole || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) {
-            field += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        i += size;
-        if (cp >= 0x10000) {
-            field += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            field += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            field += static_cast<char16_t>(cp);
-        }
-    }
-    return field;
+    return Utf16FromWtf8(bytes);
 }
 
 // The characters of a field as the Text's positions stand, spaces skipped: a surrogate pair is
