@@ -212,10 +212,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const drenvik::cli::Key key = drenvik::cli::DecodeKey(keyBytes, true);
     const Keyed keyed{(options & 1U) != 0 ? Direction::Decrypt : Direction::Encrypt, key,
                       drenvik::cli::CheckKey(key.counts, false).keystreamPositions};
-    // Pieces of one, two and three bytes cut a character of up to four at every place; then every
-    // size in turn, and one size the input picks.
+    // Pieces of one and of three bytes cut a character of up to four at every place, however it
+    // lies; then every size in turn, and one size the input picks.
     const std::size_t chosen = 5 + (options >> 1U) % 64;
-    for (const std::size_t pieces : {std::size_t{1}, std::size_t{2}, std::size_t{3}, chosen}) {
+    for (const std::size_t pieces : {std::size_t{1}, std::size_t{3}, chosen}) {
         CheckDecoding(line, pieces);
     }
     CheckDecoding(line, 0);
