@@ -239,9 +239,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckKeyPieces(keyBytes, key, 0);
     CheckKeyPieces(keyBytes, key, chosen);
 
-    // Without a limit, and with one short enough to be reached.
+    // Without a limit or with one short enough to be reached, in pieces of every size in turn:
+    // each reader takes a buffer of 64 KiB, which the sanitizers make dear.
     const std::size_t noLimit = drenvik::cli::LineReader::kNoLimit;
-    CheckReader(input, (options & 2U) != 0 ? noLimit : 1 + options % 61, chosen);
-    CheckReader(input, noLimit, 1);
+    CheckReader(input, (options & 2U) != 0 ? noLimit : 1 + options % 61, 0);
     return 0;
 }
