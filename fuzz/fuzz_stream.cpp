@@ -68,7 +68,7 @@ void CheckDecoding(std::string_view line, std::size_t size) {
 
 struct Keyed {
     Direction direction;
-    drenvik::cli::Key key;
+    const drenvik::cli::Key& key;
     std::size_t positions; // of the padded keystream
 };
 
