@@ -1,6 +1,6 @@
 // libFuzzer target for the cipher core. The input is the keystream, one 0xFF byte, then the
 // message (which may hold 0xFF itself); an input without 0xFF serves as both. Either of the two
-// that starts with 0xFE and a count n stands for the rest of it repeated n + 1 times, up to 8,200
+// that starts with 0xFE and a count n stands for the rest of it repeated n + 1 times, up to 5,000
 // bytes: so short inputs reach past the tuned functions' chunks of 4,000 positions, and most
 // inputs stay short and quick. Checks what must hold for any pair of byte strings, and aborts with
 // a description when something does not. The stepwise definition is worked once per input; the
@@ -106,7 +106,7 @@ struct Expected {
 };
 
 std::string Expanded(std::string_view part) {
-    constexpr std::size_t kLongest = 8'200; // two chunks and the start of a third
+    constexpr std::size_t kLongest = 5'000; // past the first chunk, even with a few spaces
     if (part.size() < 3 || part[0] != '\xFE') {
         return std::string(part);
     }

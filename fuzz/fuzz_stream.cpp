@@ -48,6 +48,8 @@ void CheckDecoding(std::string_view line, std::size_t size) {
     drenvik::Utf8Pieces decoder;
     std::string bytes;
     std::string text;
+    bytes.reserve(line.size());
+    text.reserve(whole.size());
     std::size_t i = 0;
     for (std::size_t k = 0;; ++k) {
         const std::string_view piece = line.substr(i, PieceSize(size, k));
@@ -66,27 +68,39 @@ void CheckDecoding(std::string_view line, std::size_t size) {
 
 struct Keyed {
     Direction direction;
-    drenvik::cli::Key key;
+    const drenvik::cli::Key& key;
     std::size_t positions; // of the padded keystream
 };
 
+// What the line gives whole, as the companion works a line that comes in one piece.
+struct WholeLine {
+    drenvik::cli::Line line;
+    std::string result;
+    std::optional<std::string> warning;
+};
+
+WholeLine Whole(const Keyed& k, std::string_view bytes) {
+    WholeLine whole{drenvik::cli::DecodeLine(bytes), {}, {}};
+    const std::string_view text = whole.line.Text();
+    const bool encrypt = k.direction == Direction::Encrypt;
+    whole.result =
+        encrypt ? drenvik::EncryptText(text, k.key.text) : drenvik::DecryptText(text, k.key.text);
+    const std::string_view reaching = drenvik::cli::KeystreamReaching(k.key, text.size());
+    Check((encrypt ? drenvik::EncryptText(text, reaching) : drenvik::DecryptText(text, reaching)) ==
+              whole.result,
+          "the keystream reaching the line gives another result than the key", bytes.size());
+    whole.warning = drenvik::cli::LineWarning(k.direction, 1, whole.line, k.positions);
+    return whole;
+}
+
 // The line twice through one stream, cut the first time in pieces of `size`, the second of
 // `again`: the second line starts afresh.
-void CheckLineStream(const Keyed& k, std::string_view line, std::size_t size, std::size_t again) {
-    const drenvik::cli::Line whole = drenvik::cli::DecodeLine(line);
-    const bool encrypt = k.direction == Direction::Encrypt;
-    const std::string_view reaching = drenvik::cli::KeystreamReaching(k.key, whole.Text().size());
-    const std::string expected = encrypt ? drenvik::EncryptText(whole.Text(), k.key.text)
-                                         : drenvik::DecryptText(whole.Text(), k.key.text);
-    Check((encrypt ? drenvik::EncryptText(whole.Text(), reaching)
-                   : drenvik::DecryptText(whole.Text(), reaching)) == expected,
-          "the keystream reaching the line gives another result than the key", size);
-    const std::optional<std::string> warning =
-        drenvik::cli::LineWarning(k.direction, 1, whole, k.positions);
-
+void CheckLineStream(const Keyed& k, const WholeLine& whole, std::size_t size, std::size_t again) {
+    const std::string_view line = whole.line.bytes;
     drenvik::cli::LineStream stream(k.direction, k.key.keystream, k.positions, true);
     for (const std::size_t cut : {size, again}) {
         std::string result;
+        result.reserve(whole.result.size());
         std::size_t i = 0;
         for (std::size_t n = 0;; ++n) {
             const std::string_view piece = line.substr(i, PieceSize(cut, n));
@@ -97,10 +111,10 @@ void CheckLineStream(const Keyed& k, std::string_view line, std::size_t size, st
                 break;
             }
         }
-        Check(result == expected, "the line streamed != the line whole", cut);
-        Check(stream.Tally().Counts() == whole.counts, "the streamed counts != the whole line's",
-              cut);
-        Check(drenvik::cli::LineWarning(k.direction, 1, stream.Tally()) == warning,
+        Check(result == whole.result, "the line streamed != the line whole", cut);
+        Check(stream.Tally().Counts() == whole.line.counts,
+              "the streamed counts != the whole line's", cut);
+        Check(drenvik::cli::LineWarning(k.direction, 1, stream.Tally()) == whole.warning,
               "the streamed warning != the whole line's", cut);
     }
 }
@@ -212,21 +226,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const drenvik::cli::Key key = drenvik::cli::DecodeKey(keyBytes, true);
     const Keyed keyed{(options & 1U) != 0 ? Direction::Decrypt : Direction::Encrypt, key,
                       drenvik::cli::CheckKey(key.counts, false).keystreamPositions};
-    // Pieces of one, two and three bytes cut a character of up to four at every place; then every
-    // size in turn, and one size the input picks.
+    // Pieces of one and of three bytes cut a character of up to four at every place, however it
+    // lies; then every size in turn, and one size the input picks.
     const std::size_t chosen = 5 + (options >> 1U) % 64;
-    for (const std::size_t pieces : {std::size_t{1}, std::size_t{2}, std::size_t{3}, chosen}) {
+    for (const std::size_t pieces : {std::size_t{1}, std::size_t{3}, chosen}) {
         CheckDecoding(line, pieces);
     }
     CheckDecoding(line, 0);
-    CheckLineStream(keyed, line, 1, 0);
-    CheckLineStream(keyed, line, chosen, 3);
+    const WholeLine whole = Whole(keyed, line);
+    CheckLineStream(keyed, whole, 1, 0);
+    CheckLineStream(keyed, whole, chosen, 3);
     CheckKeyPieces(keyBytes, key, 0);
     CheckKeyPieces(keyBytes, key, chosen);
 
-    // Without a limit, and with one short enough to be reached.
+    // Without a limit or with one short enough to be reached, in pieces of every size in turn:
+    // each reader takes a buffer of 64 KiB, which the sanitizers make dear.
     const std::size_t noLimit = drenvik::cli::LineReader::kNoLimit;
-    CheckReader(input, (options & 2U) != 0 ? noLimit : 1 + options % 61, chosen);
-    CheckReader(input, noLimit, 1);
+    CheckReader(input, (options & 2U) != 0 ? noLimit : 1 + options % 61, 0);
     return 0;
 }
