@@ -102,9 +102,10 @@ void KeyPieces::Reserve(std::size_t bytes) {
 void KeyPieces::Add(std::string_view piece, bool last) {
     const std::string_view text = decoder_.Next(piece, last).text;
     anyCharacter_ = anyCharacter_ || !text.empty();
-    // The decoder hands an ASCII piece back as it came, so this asks nothing of the bytes.
+    // The decoder hands an ASCII piece back as it came, so this asks nothing of the bytes; one it
+    // changed may still be ASCII, only its line breaks dropped, which DecodeKey keeps no bytes for.
     const bool ascii = text.data() == piece.data() && text.size() == piece.size();
-    if (keepBytes_ && !keeping_ && !ascii) {
+    if (keepBytes_ && !keeping_ && !ascii && !IsAscii(piece)) {
         keeping_ = true;
         try {
             key_.bytes.reserve(std::max(expected_, key_.keystream.size() + piece.size()));

@@ -30,7 +30,8 @@ void LineTally::Add(std::string_view bytes, std::string_view text) {
     const std::size_t before = counts_.positions;
     counts_.positions += counts.positions;
     counts_.nonLetters += counts.nonLetters;
-    counts_.ascii = counts_.ascii && counts.ascii;
+    // As DecodeLine counts a line: one whose line breaks were dropped is not its own Text.
+    counts_.ascii = counts_.ascii && counts.ascii && bytes.size() == text.size();
     if (counts_.positions > keystreamPositions_) {
         std::size_t position = before;
         for (const char ch : text) {

@@ -42,8 +42,8 @@ std::size_t PieceSize(std::size_t size, std::size_t k) {
 
 void CheckDecoding(std::string_view line, std::size_t size) {
     const std::string whole = drenvik::TextFromUtf8(line);
-    if (drenvik::IsAscii(line)) {
-        Check(whole == line, "an ASCII line is not its own Text", size);
+    if (drenvik::IsOwnText(line)) {
+        Check(whole == line, "a line of ASCII without line breaks is not its own Text", size);
     }
     drenvik::Utf8Pieces decoder;
     std::string bytes;
