@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
-#include <unordered_set>
 #include <utility>
 
 namespace drenvik {
@@ -116,9 +115,7 @@ std::string Counted(std::size_t count, std::string_view one, std::string_view ma
 
 // Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text; a line
 // break is none, and so is named nowhere.
-Strangers FindStrangers(std::string_view bytes) {
-    Strangers found;
-    std::unordered_set<std::string_view> seen;
+void StrangerTally::Add(std::string_view bytes) {
     while (!bytes.empty()) {
         const Utf8Character ch = FirstCharacter(bytes);
         const std::string_view character = bytes.substr(0, ch.size);
@@ -126,14 +123,19 @@ Strangers FindStrangers(std::string_view bytes) {
         const bool stranger =
             !IsLineBreak(ch) && (!ch.codePoint || *ch.codePoint >= 0x80 ||
                                  (!IsLetter(character[0]) && character[0] != ' '));
-        if (stranger && seen.insert(character).second) {
-            ++found.count;
-            if (found.shown.size() < kStrangersNamed) {
-                found.shown.push_back(Quoted(character));
+        if (stranger && seen_.emplace(character).second) {
+            ++found_.count;
+            if (found_.shown.size() < kStrangersNamed) {
+                found_.shown.push_back(Quoted(character));
             }
         }
     }
-    return found;
+}
+
+Strangers FindStrangers(std::string_view bytes) {
+    StrangerTally tally;
+    tally.Add(bytes);
+    return tally.Found();
 }
 
 std::string NamedStrangers(const Strangers& strangers) {

@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace drenvik::cli {
@@ -100,14 +99,13 @@ public:
 
     [[nodiscard]] const TextCounts& Counts() const { return counts_; }
     [[nodiscard]] std::size_t KeystreamPositions() const { return keystreamPositions_; }
-    [[nodiscard]] const Strangers& StrangersSeen() const { return strangers_; }
+    [[nodiscard]] const Strangers& StrangersSeen() const { return strangers_.Found(); }
     [[nodiscard]] std::size_t LettersPastKeystream() const { return lettersPast_; }
 
 private:
     std::size_t keystreamPositions_;
     TextCounts counts_;
-    std::unordered_set<std::string> seen_;
-    Strangers strangers_;
+    StrangerTally strangers_;
     std::size_t lettersPast_ = 0;
 };
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace drenvik::cli {
@@ -23,8 +22,6 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 } // namespace
 
-// Walked as TextFromUtf8 walks it, so that each stranger named is one position of the Text; a line
-// break is none, and so is named nowhere.
 void LineTally::Add(std::string_view bytes, std::string_view text) {
     const TextCounts counts = CountText(text);
     const std::size_t before = counts_.positions;
@@ -42,19 +39,8 @@ void LineTally::Add(std::string_view bytes, std::string_view text) {
             ++position;
         }
     }
-    while (counts.nonLetters > 0 && !bytes.empty()) {
-        const Utf8Character ch = FirstCharacter(bytes);
-        const std::string_view character = bytes.substr(0, ch.size);
-        bytes.remove_prefix(ch.size);
-        const bool stranger =
-            !IsLineBreak(ch) && (!ch.codePoint || *ch.codePoint >= 0x80 ||
-                                 (!IsLetter(character[0]) && character[0] != ' '));
-        if (stranger && seen_.emplace(character).second) {
-            ++strangers_.count;
-            if (strangers_.shown.size() < kStrangersNamed) {
-                strangers_.shown.push_back(Quoted(character));
-            }
-        }
+    if (counts.nonLetters > 0) {
+        strangers_.Add(bytes);
     }
 }
 

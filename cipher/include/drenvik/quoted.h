@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace drenvik {
@@ -34,5 +35,17 @@ struct Strangers {
 };
 Strangers FindStrangers(std::string_view bytes);
 std::string NamedStrangers(const Strangers& strangers);
+
+// The same gathered from some UTF-8 that goes by in pieces of whole characters, as a long line
+// is read.
+class StrangerTally {
+public:
+    void Add(std::string_view bytes);
+    [[nodiscard]] const Strangers& Found() const { return found_; }
+
+private:
+    std::unordered_set<std::string> seen_;
+    Strangers found_;
+};
 
 } // namespace drenvik
