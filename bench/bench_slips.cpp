@@ -1,5 +1,5 @@
-// Checking a long line worked by hand: the worksheet, the hand letters, the slips and their
-// sentences for a 10 MB line, once agreeing and once with 20 slips of every kind scattered over
+// Checking a long line worked by hand: the worksheet and the check's whole report, as every face
+// makes it, for a 10 MB line, once agreeing and once with 20 slips of every kind scattered over
 // it (wrong, left out, extra, swapped, runs with the key one, two and three letters late and
 // early and added the other way, a character that is no letter, a number for a letter, a group
 // left out, letters written twice, a stretch one off, the padding left out at the end); and a
@@ -8,6 +8,7 @@
 //   20 slips / none                  <= 3.0
 //   one off all along / one slip     <= 2.0
 #include "defaults.h"
+#include "drenvik/check.h"
 #include "drenvik/cipher.h"
 #include "drenvik/slips.h"
 #include "drenvik/worksheet.h"
@@ -134,24 +135,22 @@ const Line& TheLine() {
     return line;
 }
 
-// What the check does for one line, short of writing it out.
+// What the check does for one line, short of writing it out: the report every face prints.
+void Report(benchmark::State& state, std::string_view message, std::string_view key,
+            std::string_view hand) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
+        const drenvik::Worksheet sheet = drenvik::Worksheet::Encrypt(message, key);
+        const drenvik::CheckReport report = drenvik::ReportCheck(sheet, hand, "line 1: ");
+        benchmark::DoNotOptimize(report.text.data());
+    }
+    const drenvik::HandCheck found =
+        drenvik::CheckHand(drenvik::Worksheet::Encrypt(message, key), hand);
+    state.counters["slips"] = static_cast<double>(found.slips ? found.slips->size() : 0);
+}
+
 void Check(benchmark::State& state, bool slipped) {
     const Line& line = TheLine();
-    const std::string& hand = slipped ? line.slipped : line.right;
-    std::size_t found = 0;
-    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
-        const drenvik::Worksheet sheet = drenvik::Worksheet::Encrypt(line.message, line.key);
-        const drenvik::HandLetters letters = drenvik::PrepareHand(hand);
-        const std::optional<std::vector<drenvik::Slip>> slips =
-            drenvik::FindSlips(sheet, letters.letters);
-        std::string report;
-        for (const drenvik::Slip& slip : slips.value()) {
-            report += drenvik::DescribeSlip(sheet, slip);
-        }
-        found = slips->size();
-        benchmark::DoNotOptimize(report.data());
-    }
-    state.counters["slips"] = static_cast<double>(found);
+    Report(state, line.message, line.key, slipped ? line.slipped : line.right);
 }
 
 // A line of 2,000 letters, and the same with one wrong letter or with every letter one off.
@@ -182,19 +181,7 @@ const ShortLine& TheShortLine() {
 
 void CheckShort(benchmark::State& state, bool oneOff) {
     const ShortLine& line = TheShortLine();
-    const std::string& hand = oneOff ? line.oneOff : line.oneSlip;
-    std::size_t found = 0;
-    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
-        const drenvik::Worksheet sheet = drenvik::Worksheet::Encrypt(line.message, line.key);
-        const std::optional<std::vector<drenvik::Slip>> slips = drenvik::FindSlips(sheet, hand);
-        std::string report;
-        for (const drenvik::Slip& slip : slips.value()) {
-            report += drenvik::DescribeSlip(sheet, slip);
-        }
-        found = slips->size();
-        benchmark::DoNotOptimize(report.data());
-    }
-    state.counters["slips"] = static_cast<double>(found);
+    Report(state, line.message, line.key, oneOff ? line.oneOff : line.oneSlip);
 }
 
 void BM_ShortOneSlip(benchmark::State& state) {
